@@ -1,0 +1,280 @@
+#include "platform/clock.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+namespace platform {
+
+// ---------------------------------------------------------------- blocking on shared words
+
+void wait_on(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeout_us) {
+  timespec ts{};
+  timespec* tsp = nullptr;
+  if (timeout_us >= 0) {
+    ts.tv_sec = static_cast<time_t>(timeout_us / 1000000);
+    ts.tv_nsec = static_cast<long>((timeout_us % 1000000) * 1000);
+    tsp = &ts;
+  }
+  // A shared (not private) futex: the word may live in memory mapped by two processes.
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT, expected, tsp, nullptr, 0);
+}
+
+void wake_all(std::atomic<std::uint32_t>& word) {
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr,
+          0);
+}
+
+// ---------------------------------------------------------------- the key ring
+
+bool push_key(video_memory& vm, const std::uint8_t* bytes, std::uint32_t count) {
+  const std::uint32_t head = vm.key_head.load(std::memory_order_relaxed);
+  const std::uint32_t tail = vm.key_tail.load(std::memory_order_acquire);
+  if (head - tail + count > key_ring_size) return false;
+  for (std::uint32_t i = 0; i < count; ++i) vm.keys[(head + i) % key_ring_size] = bytes[i];
+  vm.key_head.store(head + count, std::memory_order_release);
+  wake_all(vm.key_head);
+  return true;
+}
+
+std::uint32_t keys_waiting(const video_memory& vm) {
+  return vm.key_head.load(std::memory_order_acquire) - vm.key_tail.load(std::memory_order_relaxed);
+}
+
+std::uint8_t take_key_byte(video_memory& vm) {
+  const std::uint32_t tail = vm.key_tail.load(std::memory_order_relaxed);
+  const std::uint8_t byte = vm.keys[tail % key_ring_size];
+  vm.key_tail.store(tail + 1, std::memory_order_release);
+  return byte;
+}
+
+std::uint8_t peek_key_byte(const video_memory& vm, std::uint32_t offset) {
+  return vm.keys[(vm.key_tail.load(std::memory_order_relaxed) + offset) % key_ring_size];
+}
+
+namespace {
+
+std::int64_t monotonic_us() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+// Counts empty polls in a row with nothing drawn between them: such a program is waiting.
+class quiet_counter {
+ public:
+  bool quiet(std::uint32_t changes) {
+    if (changes != last_changes_) {
+      last_changes_ = changes;
+      streak_ = 0;
+    }
+    if (streak_ < quiet_poll_streak) ++streak_;
+    return streak_ >= quiet_poll_streak;
+  }
+  void reset() { streak_ = 0; }
+
+ private:
+  std::uint32_t last_changes_ = 0;
+  int streak_ = 0;
+};
+
+// ---------------------------------------------------------------- the real clock
+
+class real_clock final : public clock {
+ public:
+  explicit real_clock(video_memory& vm) : vm_(vm) {}
+
+  std::int64_t now_us() override { return monotonic_us(); }
+
+  std::int64_t time_of_day_us() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    const time_t seconds = ts.tv_sec;
+    localtime_r(&seconds, &local);
+    return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
+               1000000 +
+           ts.tv_nsec / 1000;
+  }
+
+  bool sleep_us(std::int64_t us, bool wake_on_key) override {
+    const std::int64_t end = monotonic_us() + us;
+    for (;;) {
+      if (wake_on_key && keys_waiting(vm_) > 0) return true;
+      const std::int64_t left = end - monotonic_us();
+      if (left <= 0) return false;
+      if (wake_on_key) {
+        const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
+        if (head != vm_.key_tail.load(std::memory_order_relaxed)) return true;
+        wait_on(vm_.key_head, head, left);
+      } else {
+        timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>((left % 1000000) * 1000)};
+        nanosleep(&ts, nullptr);
+      }
+    }
+  }
+
+  void wait_for_key() override {
+    vm_.waiting_for_input.store(1, std::memory_order_relaxed);
+    for (;;) {
+      const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
+      if (head != vm_.key_tail.load(std::memory_order_relaxed)) break;
+      wait_on(vm_.key_head, head, -1);
+    }
+    vm_.waiting_for_input.store(0, std::memory_order_relaxed);
+  }
+
+  void pace_ns(std::int64_t ns) override {
+    // Pauses below the sleep granularity are owed and paid in one sleep; time overslept is
+    // credited, within limits, so the average rate stays exact.
+    debt_ns_ += ns;
+    if (debt_ns_ < 1000000) return;
+    const std::int64_t start = monotonic_us();
+    sleep_us(debt_ns_ / 1000, false);
+    debt_ns_ -= (monotonic_us() - start) * 1000;
+    debt_ns_ = std::max<std::int64_t>(debt_ns_, -5000000);
+  }
+
+  void empty_poll(std::uint32_t changes) override {
+    if (!quiet_.quiet(changes)) return;
+    vm_.waiting_for_input.store(1, std::memory_order_relaxed);
+    sleep_us(quiet_wait_us, true);
+    vm_.waiting_for_input.store(0, std::memory_order_relaxed);
+  }
+
+  void timer_read(std::uint32_t changes) override {
+    if (timer_quiet_.quiet(changes)) sleep_us(quiet_wait_us, false);
+  }
+
+  void key_found() override { quiet_.reset(); }
+
+  void program_ended(int) override {}
+
+ private:
+  video_memory& vm_;
+  quiet_counter quiet_, timer_quiet_;
+  std::int64_t debt_ns_ = 0;
+};
+
+// ---------------------------------------------------------------- the virtual clock
+
+class virtual_clock final : public clock {
+ public:
+  explicit virtual_clock(video_memory& vm) : vm_(vm) {
+    // Run only under a grant of the driver: grant != parked_grant.
+    for (;;) {
+      const std::uint32_t g = vm_.grant.load(std::memory_order_acquire);
+      if (g != vm_.parked_grant.load(std::memory_order_acquire)) {
+        my_grant_ = g;
+        break;
+      }
+      wait_on(vm_.grant, g, -1);
+    }
+    vm_.parked_why.store(park_reason::running);
+  }
+
+  std::int64_t now_us() override { return vm_.virtual_time_us.load(std::memory_order_relaxed); }
+
+  std::int64_t time_of_day_us() override { return now_us() % (24LL * 3600 * 1000000); }
+
+  bool sleep_us(std::int64_t us, bool wake_on_key) override { return advance(us, wake_on_key); }
+
+  void wait_for_key() override {
+    vm_.waiting_for_input.store(1, std::memory_order_relaxed);
+    while (keys_waiting(vm_) == 0) {
+      if (vm_.run_until_idle.load(std::memory_order_relaxed) != 0) {
+        park(park_reason::waiting_for_key);
+      } else {
+        // Time passes while the program waits, up to what the driver allowed.
+        const std::int64_t left = vm_.deadline_us.load(std::memory_order_relaxed) - now_us();
+        advance(std::max<std::int64_t>(left, 0) + 1, true);
+      }
+    }
+    vm_.waiting_for_input.store(0, std::memory_order_relaxed);
+  }
+
+  void pace_ns(std::int64_t ns) override {
+    owed_ns_ += ns;
+    const std::int64_t us = owed_ns_ / 1000;
+    owed_ns_ -= us * 1000;
+    if (us > 0) advance(us, false);
+  }
+
+  void empty_poll(std::uint32_t changes) override {
+    if (!quiet_.quiet(changes)) {
+      advance(virtual_poll_cost_us, false);
+      return;
+    }
+    if (vm_.run_until_idle.load(std::memory_order_relaxed) != 0) {
+      vm_.waiting_for_input.store(1, std::memory_order_relaxed);
+      park(park_reason::waiting_for_key);
+      vm_.waiting_for_input.store(0, std::memory_order_relaxed);
+    } else {
+      advance(quiet_wait_us, true);
+    }
+  }
+
+  void timer_read(std::uint32_t changes) override {
+    advance(timer_quiet_.quiet(changes) ? quiet_wait_us : virtual_poll_cost_us, false);
+  }
+
+  void key_found() override { quiet_.reset(); }
+
+  void program_ended(int code) override {
+    vm_.exit_code.store(code);
+    vm_.parked_why.store(park_reason::ended);
+    vm_.parked_grant.store(my_grant_, std::memory_order_release);
+    wake_all(vm_.parked_grant);
+  }
+
+ private:
+  // Moves the clock on by us, parking at every deadline the driver set; true if a key ended it.
+  bool advance(std::int64_t us, bool wake_on_key) {
+    std::int64_t target = now_us() + us;
+    for (;;) {
+      if (wake_on_key && keys_waiting(vm_) > 0) return true;
+      const std::int64_t deadline = vm_.deadline_us.load(std::memory_order_relaxed);
+      if (target <= deadline) {
+        vm_.virtual_time_us.store(target, std::memory_order_relaxed);
+        return false;
+      }
+      vm_.virtual_time_us.store(std::max(deadline, now_us()), std::memory_order_relaxed);
+      park(park_reason::deadline);
+    }
+  }
+
+  void park(park_reason why) {
+    vm_.parked_why.store(why);
+    vm_.parked_grant.store(my_grant_, std::memory_order_release);
+    wake_all(vm_.parked_grant);
+    for (;;) {
+      const std::uint32_t g = vm_.grant.load(std::memory_order_acquire);
+      if (g != my_grant_) {
+        my_grant_ = g;
+        break;
+      }
+      wait_on(vm_.grant, g, -1);
+    }
+    vm_.parked_why.store(park_reason::running);
+    if (vm_.stop_requested.load() != 0) throw program_exit{0};
+  }
+
+  video_memory& vm_;
+  std::uint32_t my_grant_ = 0;
+  quiet_counter quiet_, timer_quiet_;
+  std::int64_t owed_ns_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<clock> make_real_clock(video_memory& vm) { return std::make_unique<real_clock>(vm); }
+std::unique_ptr<clock> make_virtual_clock(video_memory& vm) {
+  return std::make_unique<virtual_clock>(vm);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+// Guarded conversions from reals to whole numbers. NaN, infinities and values too large for the
+// target never reach a C++ cast (that would be undefined behaviour): they saturate or clip.
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace platform {
+
+// Nearest whole number, halves to the even neighbour (the text programs' rounding), clamped to
+// [lo, hi]; NaN gives lo.
+inline long long round_half_even(double v, long long lo, long long hi) {
+  if (std::isnan(v)) return lo;
+  if (v <= static_cast<double>(lo)) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<long long>(std::nearbyint(v));  // the default rounding mode is to even
+}
+
+// Nearest whole number, halves away from zero (the drawing programs' rounding), clamped.
+inline long long round_half_away(double v, long long lo, long long hi) {
+  if (std::isnan(v)) return lo;
+  if (v <= static_cast<double>(lo)) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<long long>(std::round(v));
+}
+
+// The whole part towards minus infinity, clamped.
+inline long long floor_clamped(double v, long long lo, long long hi) {
+  if (std::isnan(v)) return lo;
+  if (v <= static_cast<double>(lo)) return lo;
+  if (v >= static_cast<double>(hi)) return hi;
+  return static_cast<long long>(std::floor(v));
+}
+
+// Pixel coordinates: far outside the screen is as good as just outside it, and stays clipped.
+inline constexpr long long pixel_limit = 1 << 20;
+// A coordinate as a whole pixel, halves to even; nullopt-like flag for NaN (nothing is drawn).
+inline bool to_pixel(double v, int& out) {
+  if (std::isnan(v)) return false;
+  out = static_cast<int>(round_half_even(v, -pixel_limit, pixel_limit));
+  return true;
+}
+
+// A colour index: halves to even, above 15 is 15, below 0 is 0.
+inline int to_colour(double v) { return static_cast<int>(round_half_even(v, 0, 15)); }
+
+// A text row or column, or a size in cells (halves to even).
+inline int to_cell(double v) { return static_cast<int>(round_half_even(v, -1000, 1000)); }
+
+// A 16-bit signed integer (saturating).
+inline std::int16_t to_int16(double v) {
+  return static_cast<std::int16_t>(round_half_even(v, std::numeric_limits<std::int16_t>::min(),
+                                                   std::numeric_limits<std::int16_t>::max()));
+}
+
+}  // namespace platform

@@ -1,0 +1,188 @@
+#pragma once
+// The machine every chaoslab program sees: an 80 x 25 colour text screen, a 640 x 350 sixteen-colour
+// graphics screen, a keyboard, a clock, random numbers and program starts.
+//
+// Rows and columns are 1-based (row 1..25, column 1..80), row first. Pixels are 0-based (x 0..639
+// rightwards, y 0..349 downwards). Colours are indexes 0..15 of the standard sixteen-colour palette:
+// 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light
+// blue, 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
+// An omitted (std::nullopt) argument keeps the current value.
+//
+// Everything a program does to the screen goes into the video memory (video_memory.h), which the
+// display shows; a program never talks to the OS or a window itself.
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/numbers.h"
+#include "platform/video_memory.h"
+
+namespace platform {
+
+// How a print ends: a line end (cursor to column 1 of the next row), staying right after the
+// text, or a move to the start of the next print zone (columns 1, 15, 29, 43, 57, 71).
+enum class line_end { end_line, stay, next_zone };
+inline constexpr line_end end_line = line_end::end_line;
+inline constexpr line_end stay = line_end::stay;
+inline constexpr line_end next_zone = line_end::next_zone;
+
+// What draw_line draws between its two corners.
+enum class line_shape { line, box, filled_box };
+
+// Why a program start or a command could not be run; each has its fixed message.
+enum class start_error {
+  none,
+  file_not_found,        // "File not found"
+  path_access,           // "Path/File access error"
+  too_many_files,        // "Too many files"
+  bad_file_name,         // "Bad file name"
+  out_of_memory,         // "Out of memory"
+  illegal_function_call  // "Illegal function call"
+};
+std::string_view message_of(start_error e);
+
+// What lies outside the machine: starting programs and running command lines. The real host
+// exec()s and runs /bin/sh; a test host records what was asked.
+class host {
+ public:
+  virtual ~host() = default;
+  // Replaces the running program by the named one ("menu.exe"); returns only on failure.
+  virtual start_error start_program(const std::string& file_name) = 0;
+  // Runs a command line through the command interpreter and waits; output goes to `print`.
+  virtual start_error run_command(const std::string& command_line,
+                                  const std::function<void(std::string_view)>& print) = 0;
+};
+
+// Keys as poll_key gives them: "" (none), one character, or "\0" and a scan code.
+namespace keys {
+inline constexpr char enter = 13;
+inline constexpr char escape = 27;
+inline constexpr char space = 32;
+inline constexpr char backspace = 8;
+inline constexpr char tab = 9;
+inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
+                              page_up = 73, page_down = 81, insert = 82, del = 83;
+inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
+inline std::string extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+}  // namespace keys
+
+// The key in upper case: only the letters a to z change.
+std::string upper(std::string_view key);
+
+// The length of one step of an idle counting loop; idle_steps(n) waits n of them.
+extern const std::int64_t idle_step_ns;
+
+class machine {
+ public:
+  // A machine on the given video memory, clock and host, for the program named `module`
+  // (the name shown in failure messages).
+  machine(video_memory& vm, clock& clk, host& h, std::string module);
+  ~machine();
+  machine(const machine&) = delete;
+  machine& operator=(const machine&) = delete;
+
+  // ---- text screen (both modes) ----
+  void set_cursor(std::optional<int> row, std::optional<int> column = std::nullopt,
+                  std::optional<int> visible = std::nullopt);  // visible 0 hides the cursor
+  int cursor_row() const;
+  int cursor_column() const;
+  void set_colors(std::optional<int> foreground, std::optional<int> background = std::nullopt);
+  void clear_screen();  // text: all 25 rows; graphics: the viewport, else the screen; cursor home
+  void set_text_window(int top, int bottom);  // later printing and scrolling use these rows only
+  void print_text(std::string_view text, line_end how);  // character 7 rings the bell
+  void print_text(char character, line_end how) { print_text(std::string_view(&character, 1), how); }
+
+  // ---- numbers and typed input ----
+  void print_number(float value, line_end how);  // standard form, 7 significant digits
+  void print_number(double value, line_end how);  // standard form, 16 significant digits
+  void print_number(int value, line_end how);     // whole numbers print all their digits
+  void print_formatted(std::string_view format, std::initializer_list<format_value> values,
+                       line_end how);
+  // Prints the prompt and "? ", lets the user edit a line and returns it (comma rule, "Redo from
+  // start"). The line is at most max_line_length characters and never runs past column 79 of the
+  // row where typing starts, so the echo never wraps or scrolls.
+  std::string read_line(std::string_view prompt);
+  std::string read_line();  // the bare form: no prompt, no "? ", waits for Enter, text returned
+  float read_number(std::string_view prompt);  // one number; empty gives 0; else "Redo from start"
+  static float text_value(std::string_view text) { return platform::text_value(text); }
+  static constexpr std::size_t max_line_length = 78;
+
+  // ---- keyboard ----
+  std::string poll_key();  // at once: "", one character, or "\0" and the scan code
+  int read_key();          // waits; an extended key comes as 0, then its scan code
+  bool key_pressed();      // a key waits
+
+  // ---- clock and random numbers ----
+  void sleep_seconds(double seconds);  // or until a key arrives; the key stays waiting
+  void delay_ms(int milliseconds);     // keys stay waiting
+  void idle_steps(std::int64_t steps);  // the pause of an empty counting loop of `steps` passes
+  double timer_seconds();              // seconds since midnight, in hundredths
+  float random_unit();                 // uniform on [0, 1); a fixed seed until seed_random
+  void seed_random(double value);
+
+  // ---- program starts ----
+  // Ends this program and starts the named one in its place. On failure: the message,
+  // "Hit any key to return to system", a key, and the end of the program (exit code 1).
+  [[noreturn]] void run_program(const std::string& file_name, int location = 0);
+  // Runs the line through the command interpreter and waits; its exit status is ignored.
+  // If the interpreter cannot be started: the failure message, a key, the end.
+  void run_command(const std::string& command_line, int location = 0);
+  // Ends the program with an exit code.
+  [[noreturn]] void end_program(int code);
+
+  // ---- graphics screen, as the text programs use it ----
+  void set_screen_mode(int mode);  // 9: 640 x 350 graphics, colour 15 on 0; 0: 80 x 25 text
+  void set_view();                 // the whole screen
+  void set_view(double x1, double y1, double x2, double y2, std::optional<int> fill = std::nullopt,
+                std::optional<int> border = std::nullopt);  // inclusive corners, border outside
+  void clear_view();  // the viewport's inside to colour 0
+  void plot(double x, double y, std::optional<double> colour = std::nullopt);  // nearest pixel
+  void draw_line(double x1, double y1, double x2, double y2,
+                 std::optional<double> colour = std::nullopt, line_shape shape = line_shape::line);
+
+  // ---- graphics screen, as the drawing programs use it ----
+  void open_graphics();   // 640 x 350, colour 15, the 8 x 8 font, the whole screen
+  void close_graphics();  // back to the text screen
+  void clear_graphics();  // the screen to colour 0
+  void set_draw_color(int index);
+  void draw_rectangle(double x1, double y1, double x2, double y2);  // outline, drawing colour
+  void draw_circle(double x, double y, double radius);  // r across; the vertical is scaled
+  void draw_text_at(double x, double y, std::string_view text);  // (x, y) top left, glyph pixels only
+  void set_text_style(int font, int direction, int size);  // font 0, direction 0 across / 1 up
+  void set_palette_entry(int index, int value);  // a 6-bit colour value for the index
+
+  // The vertical radius of draw_circle per unit of horizontal radius: the screen is shown at 4:3.
+  static constexpr double pixel_aspect = (4.0 / 640.0) / (3.0 / 350.0);
+
+  // ---- for tests and the display ----
+  video_memory& memory() { return vm_; }
+  const std::string& module_name() const { return module_; }
+
+ private:
+  struct state;
+  void put_character(std::uint8_t c);
+  void paint_cell(int row, int column);
+  void new_line();
+  void scroll_window();
+  void fill_pixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
+  void set_pixel(int x, int y, int colour);  // clipped to the viewport
+  void changed();
+  void require_graphics();
+  [[noreturn]] void fail(start_error e, int operation, int location);
+  std::string edit_line(std::size_t capacity, bool echo);
+  void wait_for_key_or(std::int64_t timeout_us);
+
+  video_memory& vm_;
+  clock& clock_;
+  host& host_;
+  std::string module_;
+  std::unique_ptr<state> s_;
+};
+
+}  // namespace platform

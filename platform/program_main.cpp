@@ -1,0 +1,197 @@
+#include "platform/program_main.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/screen_reading.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+start_error error_of(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return start_error::file_not_found;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOEXEC:
+      return start_error::path_access;
+    case EMFILE:
+    case ENFILE:
+      return start_error::too_many_files;
+    case ENAMETOOLONG:
+    case EINVAL:
+      return start_error::bad_file_name;
+    case ENOMEM:
+    case EAGAIN:
+      return start_error::out_of_memory;
+    default:
+      return start_error::illegal_function_call;
+  }
+}
+
+video_memory* attach(int fd) {
+  void* p = mmap(nullptr, sizeof(video_memory), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  if (p == MAP_FAILED) return nullptr;
+  auto* vm = static_cast<video_memory*>(p);
+  if (vm->magic != video_memory_magic || vm->version != video_memory_version) {
+    munmap(p, sizeof(video_memory));
+    return nullptr;
+  }
+  return vm;
+}
+
+}  // namespace
+
+std::string suite_directory() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return ".";
+  std::string path(buffer, static_cast<std::size_t>(n));
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+start_error executable_for(const std::string& file_name, std::string& path) {
+  std::string name = file_name;
+  if (name.size() > 4) {
+    const std::string tail = upper(name.substr(name.size() - 4));
+    if (tail == ".EXE") name.resize(name.size() - 4);
+  }
+  // A plain name only: programs are never looked for outside the suite's directory.
+  if (name.empty() || name.size() > 64 || name.find('/') != std::string::npos || name == "." ||
+      name == "..")
+    return start_error::bad_file_name;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 32) return start_error::bad_file_name;
+  path = suite_directory() + "/" + name;
+  return start_error::none;
+}
+
+start_error real_host::start_program(const std::string& file_name) {
+  std::string path;
+  if (const start_error e = executable_for(file_name, path); e != start_error::none) return e;
+  std::fflush(nullptr);
+  char* const argv[] = {path.data(), nullptr};
+  execv(path.c_str(), argv);
+  return error_of(errno);
+}
+
+start_error real_host::run_command(const std::string& command_line,
+                                   const std::function<void(std::string_view)>& print) {
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) return error_of(errno);
+  // Batch files are found in the current directory, then the suite's directory, then on PATH.
+  std::string search;
+  char cwd[PATH_MAX];
+  if (getcwd(cwd, sizeof cwd) != nullptr) search = std::string(cwd) + ":";
+  search += suite_directory();
+  if (const char* path = std::getenv("PATH"); path != nullptr && *path != '\0')
+    search += std::string(":") + path;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "PATH=", 5) != 0) env_strings.emplace_back(*e);
+  env_strings.push_back("PATH=" + search);
+  std::vector<char*> env;
+  for (auto& s : env_strings) env.push_back(s.data());
+  env.push_back(nullptr);
+  std::string shell = "/bin/sh", dash_c = "-c", line = command_line;
+  char* const argv[] = {shell.data(), dash_c.data(), line.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, nullptr, argv, env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (rc != 0) {
+    close(out[0]);
+    return rc == ENOMEM || rc == EAGAIN ? start_error::out_of_memory
+                                        : start_error::illegal_function_call;
+  }
+  // What the interpreter prints (its complaint about a missing file, say) goes to the screen.
+  std::string pending;
+  char buffer[512];
+  for (;;) {
+    const ssize_t n = read(out[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    const auto last = pending.rfind('\n');
+    if (last != std::string::npos) {
+      print(cp437_from_utf8(pending.substr(0, last + 1)));
+      pending.erase(0, last + 1);
+    }
+  }
+  if (!pending.empty()) print(cp437_from_utf8(pending));
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return start_error::none;
+}
+
+int program_main(int argc, char** argv, const std::string& module,
+                 const std::function<int(machine&)>& program) {
+  (void)argc;
+  const char* fd_text = std::getenv(video_fd_variable);
+  if (fd_text == nullptr) {
+    // Started from a shell: start the display, which starts this program again inside it.
+    const std::string display = suite_directory() + "/chaoslab";
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+      self[n] = '\0';
+      std::string display_arg = display;
+      char* const args[] = {display_arg.data(), self, nullptr};
+      execv(display.c_str(), args);
+    }
+    std::fprintf(stderr, "%s: cannot start the chaoslab display (%s): %s\n", argv[0],
+                 display.c_str(), std::strerror(errno));
+    return 2;
+  }
+  char* end = nullptr;
+  const long fd = std::strtol(fd_text, &end, 10);
+  video_memory* vm = (end != fd_text && *end == '\0' && fd >= 0 && fd <= INT_MAX)
+                         ? attach(static_cast<int>(fd))
+                         : nullptr;
+  if (vm == nullptr) {
+    std::fprintf(stderr, "%s: %s does not name a chaoslab screen\n", argv[0], video_fd_variable);
+    return 2;
+  }
+  std::unique_ptr<clock> clk =
+      vm->clock == clock_kind::virtual_time ? make_virtual_clock(*vm) : make_real_clock(*vm);
+  real_host h;
+  int code = 0;
+  try {
+    machine m(*vm, *clk, h, module);
+    code = program(m);
+  } catch (const program_exit& e) {
+    code = e.code;
+  }
+  clk->program_ended(code);
+  return code;
+}
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The main of every chaoslab program: attaches to the screen of the display it runs in (or starts
+// the display when run from a shell), builds the machine, runs the program and ends it.
+
+#include <functional>
+#include <string>
+
+#include "platform/machine.h"
+
+namespace platform {
+
+// The environment variable that hands the video memory's descriptor to a program.
+inline constexpr const char* video_fd_variable = "CHAOSLAB_VIDEO_FD";
+
+// Runs `program` on the machine of the surrounding display and returns its exit code.
+int program_main(int argc, char** argv, const std::string& module,
+                 const std::function<int(machine&)>& program);
+
+// The host that starts real programs (exec) and runs command lines through /bin/sh.
+class real_host final : public host {
+ public:
+  start_error start_program(const std::string& file_name) override;
+  start_error run_command(const std::string& command_line,
+                          const std::function<void(std::string_view)>& print) override;
+};
+
+// The directory of the running executable, where the suite's programs and batch files live.
+std::string suite_directory();
+
+// The executable that a program-start name ("menu.exe") stands for, or an error for a name that
+// is not a plain file name.
+start_error executable_for(const std::string& file_name, std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "shared/screens.h"
+
+#include <algorithm>
+
+#include "platform/convert.h"
+
+namespace shared {
+
+using platform::end_line;
+using platform::stay;
+
+namespace {
+constexpr char top_left = static_cast<char>(201), top_right = static_cast<char>(187),
+               bottom_left = static_cast<char>(200), bottom_right = static_cast<char>(188),
+               vertical = static_cast<char>(186), horizontal = static_cast<char>(205);
+
+std::string run_of(char c, int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
+}  // namespace
+
+void draw_frame(platform::machine& m, const std::int16_t& top, const std::int16_t& left,
+                const std::int16_t& bottom, const std::int16_t& right) {
+  m.set_cursor(top, left);
+  m.print_text(top_left, stay);
+  m.set_cursor(top, left + 1);
+  m.print_text(run_of(horizontal, right - left), stay);
+  m.set_cursor(top, right);
+  m.print_text(top_right, stay);
+  for (int r = top + 1; r <= bottom - 1; ++r) {
+    m.set_cursor(r, left);
+    m.print_text(vertical, stay);
+    m.set_cursor(r, right);
+    m.print_text(vertical, stay);
+  }
+  m.set_cursor(bottom, left);
+  m.print_text(bottom_left, stay);
+  m.set_cursor(bottom, left + 1);
+  m.print_text(run_of(horizontal, right - left), stay);
+  m.set_cursor(bottom, right);
+  m.print_text(bottom_right, stay);
+}
+
+void draw_panel(platform::machine& m, float& row, float column, float width, float height,
+                float colour) {
+  using platform::to_cell;
+  const std::string bar = std::string(79, ' ').substr(0, static_cast<std::size_t>(
+                                                             std::clamp(to_cell(width), 0, 79)));
+  const int col = to_cell(column), w = to_cell(width), h = to_cell(height);
+  const int c = std::clamp(to_cell(colour), 0, 15);
+  m.set_colors(std::nullopt, c);
+  m.set_cursor(to_cell(row), col);
+  m.print_text(bar, end_line);
+  row = row + 1;
+  for (int counter = 2; counter <= h - 1; ++counter) {
+    m.set_colors(std::nullopt, c);
+    m.set_cursor(to_cell(row), col);
+    m.print_text(bar, end_line);
+    m.set_colors(std::nullopt, 0);
+    m.set_cursor(to_cell(row), col + w);
+    m.print_text(" ", end_line);
+    row = row + 1;
+  }
+  m.set_colors(std::nullopt, 0);
+  m.set_cursor(to_cell(row), col + 1);
+  m.print_text(bar, stay);
+}
+
+void wait_enter(platform::machine& m, float background) {
+  m.set_cursor(24, 65, 0);
+  m.set_colors(7, platform::to_colour(background));
+  m.print_text("<Enter>", stay);
+  for (;;) {
+    const std::string key = m.poll_key();
+    if (key == "\r" || key == "\x1b") break;
+  }
+  m.set_cursor(std::nullopt, std::nullopt, 1);
+  m.set_cursor(24, 65);
+  m.print_text("       ", stay);
+}
+
+void show_credits(platform::machine& m, credit_lines lines) {
+  m.set_colors(7, 1);
+  m.clear_screen();
+  float row = 6;
+  draw_panel(m, row, 32, 42, 17, 7);
+  m.set_colors(0, 7);
+  // What this software is, in the panel's lines below its name.
+  const char* const text[] = {
+      "chaoslab",
+      "Small programs about chaos and",
+      "fractals, made for the classroom.",
+      "Every picture is computed as you",
+      "watch; nothing is read or saved.",
+      "See the README for how to run it.",
+      "Thank you for exploring chaos!",
+  };
+  const int count = lines == credit_lines::with_last_line ? 7 : 6;
+  for (int i = 0; i < count; ++i) {
+    m.set_cursor(13 + i, 40);
+    m.print_text(text[i], end_line);
+  }
+  m.set_cursor(22, 65, 0);
+  m.set_colors(7, 0);
+  m.print_text("<Enter>", stay);
+  // The key's place in " Q\r\x1b" must be 2 or more: the leading space keeps "" and Space out.
+  const std::string accepted = std::string(" Q\r\x1b");
+  for (;;) {
+    const std::string key = platform::upper(m.poll_key());
+    if (key.size() == 1 && accepted.find(key) != std::string::npos && accepted.find(key) >= 1)
+      break;
+  }
+  m.set_colors(7, 1);
+  m.clear_screen();
+}
+
+void show_source_credits(platform::machine& m, const std::string& title, int title_column,
+                         int detail_column) {
+  m.set_colors(1, 7);
+  m.clear_screen();
+  float row = 3;
+  draw_panel(m, row, 12, 55, 6, 1);
+  m.set_cursor(5, title_column);
+  m.set_colors(15, 1);
+  m.print_text(title, end_line);
+  m.set_colors(0, 7);
+  struct line {
+    int row, column;
+    const char* text;
+    bool ended;
+  };
+  const line lines[] = {
+      {11, 15, "This program is part of chaoslab, a suite of teaching", true},
+      {13, 15, "programs about chaos and fractals.", true},
+      {14, detail_column, "It was written anew for this suite from a description of", true},
+      {15, detail_column, "what the program shows and does.", true},
+      {16, detail_column, "Everything it draws is computed while you watch;", true},
+      {17, detail_column, "it reads no files and stores nothing.", true},
+      {18, detail_column, "It needs only the keyboard and the screen.", true},
+      {19, detail_column, "Esc ends it; the suite's menu then comes back.", true},
+      {21, 15, "Free to use for teaching and learning.", false},
+      {23, 15, "Modified by: the chaoslab developers", false},
+      {24, 70, "<Enter>", false},
+  };
+  for (const line& l : lines) {
+    m.set_cursor(l.row, l.column);
+    m.print_text(l.text, l.ended ? end_line : stay);
+  }
+  m.read_line();
+}
+
+}  // namespace shared

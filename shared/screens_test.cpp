@@ -1,0 +1,7 @@
+#include "shared/screens.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/session.h"
+
+TEST(placeholder, builds) { SUCCEED(); }

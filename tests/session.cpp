@@ -1,0 +1,108 @@
+#include "tests/session.h"
+
+#include <cstring>
+
+#include "platform/clock.h"
+#include "platform/screen_reading.h"
+
+namespace testing_support {
+
+namespace {
+
+class test_host final : public platform::host {
+ public:
+  test_host(host_log& log, const session_options& options) : log_(log), options_(options) {}
+
+  platform::start_error start_program(const std::string& file_name) override {
+    log_.programs_started.push_back(file_name);
+    if (options_.program_start_result != platform::start_error::none)
+      return options_.program_start_result;
+    throw platform::program_exit{0};  // the program is replaced: its session ends here
+  }
+
+  platform::start_error run_command(const std::string& command_line,
+                                    const std::function<void(std::string_view)>& print) override {
+    log_.commands_run.push_back(command_line);
+    if (!options_.command_output.empty()) print(options_.command_output);
+    return options_.command_result;
+  }
+
+ private:
+  host_log& log_;
+  const session_options& options_;
+};
+
+}  // namespace
+
+session::session(program body, session_options options)
+    : vm_(std::make_unique<platform::video_memory>()), log_(std::make_unique<host_log>()) {
+  platform::reset_video_memory(*vm_);
+  vm_->graphics_available = options.graphics_available ? 1 : 0;
+  platform::driver::prepare(*vm_, options.start_time_of_day_us);
+  driver_ = std::make_unique<platform::driver>(*vm_);
+  thread_ = std::thread([this, body = std::move(body), options = std::move(options)] {
+    // The clock waits for the driver's first run before the program takes its first step.
+    std::unique_ptr<platform::clock> clk = platform::make_virtual_clock(*vm_);
+    test_host host(*log_, options);
+    int code = 0;
+    try {
+      platform::machine m(*vm_, *clk, host, options.module);
+      code = body(m);
+    } catch (const platform::program_exit& e) {
+      code = e.code;
+    }
+    clk->program_ended(code);
+  });
+}
+
+session::~session() {
+  if (!driver_->ended()) {
+    // Ends a program that is still running: it unwinds at its next park.
+    vm_->stop_requested.store(1);
+    while (!driver_->ended()) driver_->run_for(1000000);
+  }
+  thread_.join();
+}
+
+void session::type(std::string_view keys) { driver_->type(keys); }
+void session::type_key(std::uint8_t scan) { driver_->type(platform::keys::extended(scan)); }
+platform::driver::outcome session::idle() { return driver_->run_until_idle(); }
+platform::driver::outcome session::pass_ms(std::int64_t ms) { return driver_->run_for(ms * 1000); }
+platform::driver::outcome session::pass_us(std::int64_t us) { return driver_->run_for(us); }
+
+std::string session::row(int r) const { return platform::row_text(*vm_, r); }
+
+std::string session::text_at(int r, int c, int length) const {
+  std::string cp437;
+  for (int i = 0; i < length && c + i <= platform::text_columns; ++i)
+    cp437.push_back(static_cast<char>(platform::shown_character(*vm_, r, c + i)));
+  return platform::utf8_from_cp437(cp437);
+}
+
+const platform::text_cell& session::cell(int r, int c) const { return vm_->text[r - 1][c - 1]; }
+int session::pixel(int x, int y) const { return vm_->pixels[y][x]; }
+
+int session::count_pixels(int x1, int y1, int x2, int y2, int colour) const {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += vm_->pixels[y][x] == colour ? 1 : 0;
+  return n;
+}
+
+int session::mode() const { return vm_->mode; }
+int session::cursor_row() const { return vm_->cursor_row; }
+int session::cursor_column() const { return vm_->cursor_column; }
+bool session::cursor_visible() const { return vm_->cursor_visible != 0; }
+std::uint32_t session::bells() const { return vm_->bell_counter.load(); }
+std::int64_t session::time_us() const { return vm_->virtual_time_us.load(); }
+std::uint32_t session::keys_left() const { return platform::keys_waiting(*vm_); }
+bool session::ended() const { return driver_->ended(); }
+int session::exit_code() const { return driver_->exit_code(); }
+
+std::string session::started_program() const {
+  return log_->programs_started.empty() || log_->programs_started.back().empty()
+             ? std::string()
+             : log_->programs_started.back();
+}
+
+}  // namespace testing_support

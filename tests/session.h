@@ -1,0 +1,84 @@
+#pragma once
+// In-process sessions: a program runs on a headless machine with the virtual clock while a test
+// types keys, lets it run until it waits for input or for a stretch of program time, and reads
+// what the screen shows and what program was started.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/driver.h"
+#include "platform/machine.h"
+#include "platform/video_memory.h"
+
+namespace testing_support {
+
+// What a test host was asked to do.
+struct host_log {
+  std::vector<std::string> programs_started;
+  std::vector<std::string> commands_run;
+};
+
+struct session_options {
+  std::string module = "testprogram";
+  std::int64_t start_time_of_day_us = platform::virtual_start_us;
+  bool graphics_available = true;
+  // What start_program answers: none means the start succeeds (and ends the session).
+  platform::start_error program_start_result = platform::start_error::none;
+  platform::start_error command_result = platform::start_error::none;
+  std::string command_output;  // what a command prints
+};
+
+class session {
+ public:
+  using program = std::function<int(platform::machine&)>;
+
+  explicit session(program body, session_options options = {});
+  ~session();
+  session(const session&) = delete;
+  session& operator=(const session&) = delete;
+
+  // ---- driving ----
+  void type(std::string_view keys);            // characters; "\0" + scan code for extended keys
+  void type_key(std::uint8_t scan);            // one extended key
+  platform::driver::outcome idle();            // runs until the program waits for a key
+  platform::driver::outcome pass_ms(std::int64_t ms);  // lets ms of program time pass
+  platform::driver::outcome pass_us(std::int64_t us);
+
+  // ---- reading ----
+  std::string row(int r) const;                       // the 80 characters row r shows (UTF-8)
+  std::string text_at(int r, int c, int length) const;  // part of a row (UTF-8)
+  const platform::text_cell& cell(int r, int c) const;
+  int foreground(int r, int c) const { return cell(r, c).foreground; }
+  int background(int r, int c) const { return cell(r, c).background; }
+  int pixel(int x, int y) const;  // the colour index at a screen pixel
+  int count_pixels(int x1, int y1, int x2, int y2, int colour) const;  // inclusive rectangle
+  int mode() const;
+  int cursor_row() const;
+  int cursor_column() const;
+  bool cursor_visible() const;
+  std::uint32_t bells() const;
+  std::int64_t time_us() const;  // the program's clock
+  std::uint32_t keys_left() const;
+
+  // ---- how it ended ----
+  bool ended() const;
+  int exit_code() const;
+  const host_log& log() const { return *log_; }
+  std::string started_program() const;  // "" when none
+
+  platform::video_memory& memory() { return *vm_; }
+  const platform::video_memory& memory() const { return *vm_; }
+
+ private:
+  std::unique_ptr<platform::video_memory> vm_;
+  std::unique_ptr<host_log> log_;
+  std::unique_ptr<platform::driver> driver_;
+  std::thread thread_;
+};
+
+}  // namespace testing_support
