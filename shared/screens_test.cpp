@@ -4,4 +4,200 @@
 
 #include "tests/session.h"
 
-TEST(placeholder, builds) { SUCCEED(); }
+using platform::machine;
+using testing_support::session;
+using outcome = platform::driver::outcome;
+
+namespace {
+
+session shown(std::function<void(machine&)> draw) {
+  return session([draw = std::move(draw)](machine& m) {
+    draw(m);
+    m.read_key();
+    return 0;
+  });
+}
+
+// Which cells of a row have the given background, as a string of '#' and '.'.
+std::string backgrounds(const session& s, int row, int colour, int from, int to) {
+  std::string out;
+  for (int c = from; c <= to; ++c) out.push_back(s.background(row, c) == colour ? '#' : '.');
+  return out;
+}
+
+}  // namespace
+
+TEST(draw_frame, a_frame_round_the_whole_screen_does_not_scroll) {
+  session s = shown([](machine& m) {
+    m.set_colors(7, 1);
+    m.clear_screen();
+    shared::draw_frame(m, 1, 1, 25, 80);
+  });
+  s.idle();
+  EXPECT_EQ(s.row(1), "╔" + [] {
+    std::string r;
+    for (int i = 0; i < 78; ++i) r += "═";
+    return r;
+  }() + "╗");
+  EXPECT_EQ(s.text_at(2, 1, 1), "║");
+  EXPECT_EQ(s.text_at(24, 80, 1), "║");
+  EXPECT_EQ(s.text_at(25, 1, 1), "╚");
+  EXPECT_EQ(s.text_at(25, 80, 1), "╝");
+  EXPECT_EQ(s.text_at(13, 2, 78), std::string(78, ' '));
+}
+
+TEST(draw_frame, bottom_just_below_top_draws_only_the_two_lines) {
+  session s = shown([](machine& m) { shared::draw_frame(m, 5, 10, 6, 14); });
+  s.idle();
+  EXPECT_EQ(s.text_at(5, 10, 5), "╔═══╗");
+  EXPECT_EQ(s.text_at(6, 10, 5), "╚═══╝");
+  EXPECT_EQ(s.text_at(7, 10, 5), "     ");
+}
+
+TEST(draw_panel, a_panel_covers_its_rows_and_casts_a_shadow_from_its_second_row) {
+  float row_after = 0;
+  session s = shown([&row_after](machine& m) {
+    m.set_colors(std::nullopt, 7);
+    m.clear_screen();
+    float row = 2;
+    shared::draw_panel(m, row, 5, 70, 23, 1);
+    row_after = row;
+  });
+  s.idle();
+  EXPECT_EQ(row_after, 24.0f);
+  // Rows 2 to 23 blue from column 5 to 74; the first row has no shadow cell.
+  EXPECT_EQ(backgrounds(s, 2, 1, 4, 76), "." + std::string(70, '#') + "..");
+  EXPECT_EQ(s.background(2, 75), 7);
+  EXPECT_EQ(backgrounds(s, 23, 1, 4, 76), "." + std::string(70, '#') + "..");
+  EXPECT_EQ(s.background(3, 75), 0);
+  EXPECT_EQ(s.background(23, 75), 0);
+  // The shadow row: row 24, columns 6 to 75, and the screen did not scroll.
+  EXPECT_EQ(backgrounds(s, 24, 0, 5, 76), "." + std::string(70, '#') + ".");
+  EXPECT_EQ(s.background(1, 1), 7);
+  EXPECT_EQ(s.background(25, 1), 7);
+}
+
+TEST(draw_panel, the_drawing_programs_panels) {
+  auto panel = [](float row, float column, float width, float height) {
+    return shown([=](machine& m) {
+      m.set_colors(1, 7);
+      m.clear_screen();
+      float r = row;
+      shared::draw_panel(m, r, column, width, height, 1);
+    });
+  };
+  session title = panel(3, 12, 55, 6);
+  title.idle();
+  for (int r = 3; r <= 7; ++r)
+    EXPECT_EQ(backgrounds(title, r, 1, 12, 66), std::string(55, '#')) << r;
+  EXPECT_EQ(title.background(3, 67), 7);
+  EXPECT_EQ(title.background(4, 67), 0);
+  EXPECT_EQ(backgrounds(title, 8, 0, 12, 68), "." + std::string(55, '#') + ".");
+
+  session pages = panel(2, 3, 75, 4);
+  pages.idle();
+  for (int r = 2; r <= 4; ++r) EXPECT_EQ(backgrounds(pages, r, 1, 3, 77), std::string(75, '#'));
+  EXPECT_EQ(pages.background(2, 78), 7);
+  EXPECT_EQ(pages.background(3, 78), 0);
+  EXPECT_EQ(pages.background(4, 78), 0);
+  EXPECT_EQ(backgrounds(pages, 5, 0, 3, 79), "." + std::string(75, '#') + ".");
+}
+
+TEST(draw_panel, widths_above_79_give_79_columns) {
+  session s = shown([](machine& m) {
+    float row = 1;
+    m.set_colors(std::nullopt, 2);
+    m.clear_screen();
+    m.set_colors(std::nullopt, 0);
+    shared::draw_panel(m, row, 1, 90, 3, 4);
+  });
+  s.idle();
+  EXPECT_EQ(backgrounds(s, 1, 4, 1, 80), std::string(79, '#') + ".");
+}
+
+TEST(wait_enter, shows_the_cue_until_enter_or_esc) {
+  session s([](machine& m) {
+    m.set_colors(7, 1);
+    m.clear_screen();
+    shared::wait_enter(m, 1);
+    m.print_text("done", platform::stay);
+    m.read_key();
+    return 0;
+  });
+  s.idle();
+  EXPECT_EQ(s.text_at(24, 65, 7), "<Enter>");
+  EXPECT_EQ(s.foreground(24, 65), 7);
+  EXPECT_EQ(s.background(24, 65), 1);
+  EXPECT_FALSE(s.cursor_visible());
+  s.type(" q");
+  s.idle();
+  EXPECT_EQ(s.text_at(24, 65, 7), "<Enter>");
+  s.type("\x1b");
+  s.idle();
+  EXPECT_EQ(s.text_at(24, 65, 11), "       done");
+  EXPECT_TRUE(s.cursor_visible());
+}
+
+TEST(show_credits, only_q_enter_or_esc_end_it_and_it_leaves_a_blue_screen) {
+  for (const char* key : {"q", "Q", "\r", "\x1b"}) {
+    bool returned = false;
+    session s([&returned](machine& m) {
+      shared::show_credits(m, shared::credit_lines::with_last_line);
+      returned = true;
+      m.read_key();
+      return 0;
+    });
+    s.idle();
+    EXPECT_EQ(s.background(6, 32), 7);
+    EXPECT_EQ(s.background(21, 73), 7);
+    EXPECT_EQ(s.background(7, 74), 0);
+    EXPECT_EQ(s.background(22, 33), 0);
+    EXPECT_EQ(s.background(1, 1), 1);
+    EXPECT_EQ(s.text_at(22, 65, 7), "<Enter>");
+    EXPECT_EQ(s.foreground(13, 40), 0);
+    EXPECT_NE(s.text_at(19, 40, 30), std::string(30, ' '));
+    s.type(" x");
+    s.idle();
+    EXPECT_FALSE(returned);
+    s.type(key);
+    s.idle();
+    EXPECT_TRUE(returned) << key;
+    EXPECT_EQ(s.background(13, 40), 1);
+    EXPECT_EQ(s.text_at(13, 40, 10), std::string(10, ' '));
+  }
+  session s([](machine& m) {
+    shared::show_credits(m, shared::credit_lines::without_last_line);
+    return 0;
+  });
+  s.idle();
+  EXPECT_EQ(s.text_at(19, 40, 30), std::string(30, ' '));
+}
+
+TEST(show_source_credits, title_panel_credit_lines_and_enter) {
+  bool returned = false;
+  session s([&returned](machine& m) {
+    shared::show_source_credits(m, "The KOCH Snowflake", 31, 16);
+    returned = true;
+    m.read_key();
+    return 0;
+  });
+  s.idle();
+  EXPECT_EQ(s.background(1, 1), 7);
+  EXPECT_EQ(s.background(3, 12), 1);
+  EXPECT_EQ(s.background(3, 67), 7);
+  EXPECT_EQ(s.text_at(5, 31, 18), "The KOCH Snowflake");
+  EXPECT_EQ(s.foreground(5, 31), 15);
+  EXPECT_EQ(s.text_at(24, 70, 7), "<Enter>");
+  EXPECT_NE(s.text_at(14, 16, 5), "     ");
+  EXPECT_EQ(s.text_at(14, 15, 1), " ");  // the detail lines start at the detail column
+  EXPECT_NE(s.text_at(23, 15, 12), std::string(12, ' '));
+  s.type("abc");
+  s.idle();
+  EXPECT_FALSE(returned);
+  EXPECT_EQ(s.text_at(24, 70, 10), "<Enter>abc");
+  EXPECT_EQ(s.foreground(24, 77), 0);
+  EXPECT_EQ(s.background(24, 77), 7);
+  s.type("\r");
+  s.idle();
+  EXPECT_TRUE(returned);
+}
