@@ -14,7 +14,14 @@ inline long long round_half_even(double v, long long lo, long long hi) {
   if (std::isnan(v)) return lo;
   if (v <= static_cast<double>(lo)) return lo;
   if (v >= static_cast<double>(hi)) return hi;
-  return static_cast<long long>(std::nearbyint(v));  // the default rounding mode is to even
+  if (std::fabs(v) < 4503599627370496.0) {
+    // Adding and taking away 1.5 x 2^52 rounds to a whole number in the default rounding mode,
+    // which is to even; much faster than a call to nearbyint.
+    constexpr double shift = 6755399441055744.0;
+    const double r = (v + shift) - shift;
+    return static_cast<long long>(r);
+  }
+  return static_cast<long long>(v);  // already whole
 }
 
 // Nearest whole number, halves away from zero (the drawing programs' rounding), clamped.

@@ -108,15 +108,33 @@ void machine::set_colors(std::optional<int> foreground, std::optional<int> backg
   }
 }
 
+namespace {
+// For each glyph row byte, the eight pixels as a mask of 0xFF bytes, leftmost pixel first.
+const std::array<std::uint64_t, 256>& glyph_row_masks() {
+  static const std::array<std::uint64_t, 256> masks = [] {
+    std::array<std::uint64_t, 256> m{};
+    for (int bits = 0; bits < 256; ++bits) {
+      std::uint8_t bytes[8];
+      for (int gx = 0; gx < 8; ++gx) bytes[gx] = (bits & (0x80 >> gx)) ? 0xFF : 0x00;
+      std::memcpy(&m[static_cast<std::size_t>(bits)], bytes, 8);
+    }
+    return m;
+  }();
+  return masks;
+}
+}  // namespace
+
 void machine::paint_cell(int row, int column) {
   const text_cell& cell = vm_.text[row - 1][column - 1];
   const auto& glyph = font_8x14[cell.character];
+  const auto& masks = glyph_row_masks();
+  const std::uint64_t ink = 0x0101010101010101ull * cell.foreground;
+  const std::uint64_t paper = 0x0101010101010101ull * cell.background;
   const int y0 = (row - 1) * cell_height, x0 = (column - 1) * cell_width;
   for (int gy = 0; gy < cell_height; ++gy) {
-    std::uint8_t* line = &vm_.pixels[y0 + gy][x0];
-    const std::uint8_t bits = glyph[gy];
-    for (int gx = 0; gx < cell_width; ++gx)
-      line[gx] = (bits & (0x80 >> gx)) ? cell.foreground : cell.background;
+    const std::uint64_t mask = masks[glyph[static_cast<std::size_t>(gy)]];
+    const std::uint64_t line = (ink & mask) | (paper & ~mask);
+    std::memcpy(&vm_.pixels[y0 + gy][x0], &line, 8);
   }
 }
 
@@ -416,6 +434,10 @@ void machine::run_command(const std::string& command_line, int location) {
     }
   });
   if (e != start_error::none) fail(e, 2, location);
+}
+
+bool machine::program_exists(const std::string& file_name) {
+  return host_.program_exists(file_name);
 }
 
 void machine::end_program(int code) {
