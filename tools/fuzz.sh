@@ -4,8 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-20}"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-for target in build/fuzz/bin/*_fuzz; do
+targets=()
+for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+cmake --build --preset fuzz --target "${targets[@]}"
+for name in "${targets[@]}"; do
+  target="build/fuzz/bin/$name"
   corpus="build/fuzz/corpus/$(basename "$target")"
   mkdir -p "$corpus"
   echo "fuzzing $(basename "$target") for ${seconds} s"
