@@ -57,6 +57,11 @@ class host {
   // Runs a command line through the command interpreter and waits; output goes to `print`.
   virtual start_error run_command(const std::string& command_line,
                                   const std::function<void(std::string_view)>& print) = 0;
+  // Tells whether the named program could be started; a host that cannot tell says yes.
+  virtual bool program_exists(const std::string& file_name) {
+    (void)file_name;
+    return true;
+  }
 };
 
 // Keys as poll_key gives them: "" (none), one character, or "\0" and a scan code.
@@ -133,6 +138,8 @@ class machine {
   // Runs the line through the command interpreter and waits; its exit status is ignored.
   // If the interpreter cannot be started: the failure message, a key, the end.
   void run_command(const std::string& command_line, int location = 0);
+  // Tells whether run_program could find the named program (the suite's menu asks before a start).
+  bool program_exists(const std::string& file_name);
   // Ends the program with an exit code.
   [[noreturn]] void end_program(int code);
 

@@ -96,6 +96,13 @@ start_error real_host::start_program(const std::string& file_name) {
   return error_of(errno);
 }
 
+bool real_host::program_exists(const std::string& file_name) {
+  std::string path;
+  if (executable_for(file_name, path) != start_error::none) return false;
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
 start_error real_host::run_command(const std::string& command_line,
                                    const std::function<void(std::string_view)>& print) {
   int out[2];

@@ -22,6 +22,7 @@ class real_host final : public host {
   start_error start_program(const std::string& file_name) override;
   start_error run_command(const std::string& command_line,
                           const std::function<void(std::string_view)>& print) override;
+  bool program_exists(const std::string& file_name) override;
 };
 
 // The directory of the running executable, where the suite's programs and batch files live.

@@ -1,5 +1,6 @@
 #include "tests/session.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -25,6 +26,11 @@ class test_host final : public platform::host {
     log_.commands_run.push_back(command_line);
     if (!options_.command_output.empty()) print(options_.command_output);
     return options_.command_result;
+  }
+
+  bool program_exists(const std::string& file_name) override {
+    return std::find(options_.missing_programs.begin(), options_.missing_programs.end(),
+                     file_name) == options_.missing_programs.end();
   }
 
  private:

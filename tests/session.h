@@ -31,6 +31,7 @@ struct session_options {
   platform::start_error program_start_result = platform::start_error::none;
   platform::start_error command_result = platform::start_error::none;
   std::string command_output;  // what a command prints
+  std::vector<std::string> missing_programs;  // names program_exists denies ("orbitride")
 };
 
 class session {

@@ -1,0 +1,48 @@
+#include "platform/convert.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+}  // namespace
+
+TEST(conversions, rounding_helpers_round_as_named_and_saturate) {
+  struct row {
+    double v;
+    long long even, away, floor;
+  };
+  const row rows[] = {
+      {0.5, 0, 1, 0},        {1.5, 2, 2, 1},          {2.5, 2, 3, 2},          {-0.5, 0, -1, -1},
+      {-1.5, -2, -2, -2},    {2.4999, 2, 2, 2},       {1e300, 1000, 1000, 1000},
+      {-1e300, -1000, -1000, -1000}, {inf, 1000, 1000, 1000}, {-inf, -1000, -1000, -1000},
+      {nan, -1000, -1000, -1000},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(platform::round_half_even(r.v, -1000, 1000), r.even) << r.v;
+    EXPECT_EQ(platform::round_half_away(r.v, -1000, 1000), r.away) << r.v;
+    EXPECT_EQ(platform::floor_clamped(r.v, -1000, 1000), r.floor) << r.v;
+  }
+}
+
+TEST(conversions, pixels_colours_and_16_bit_integers) {
+  int p = 7;
+  EXPECT_FALSE(platform::to_pixel(nan, p));
+  EXPECT_EQ(p, 7);
+  ASSERT_TRUE(platform::to_pixel(1e308, p));
+  EXPECT_EQ(p, platform::pixel_limit);
+  ASSERT_TRUE(platform::to_pixel(-inf, p));
+  EXPECT_EQ(p, -platform::pixel_limit);
+  ASSERT_TRUE(platform::to_pixel(320.5, p));
+  EXPECT_EQ(p, 320);
+  EXPECT_EQ(platform::to_colour(99), 15);
+  EXPECT_EQ(platform::to_colour(-3), 0);
+  EXPECT_EQ(platform::to_colour(nan), 0);
+  EXPECT_EQ(platform::to_colour(4.5), 4);
+  EXPECT_EQ(platform::to_int16(40000), 32767);
+  EXPECT_EQ(platform::to_int16(-1e20), -32768);
+  EXPECT_EQ(platform::to_int16(nan), -32768);
+  EXPECT_EQ(platform::to_int16(-2.5), -2);
+}
