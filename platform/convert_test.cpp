@@ -5,8 +5,8 @@
 #include <limits>
 
 namespace {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double not_a_number = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 }  // namespace
 
 TEST(conversions, rounding_helpers_round_as_named_and_saturate) {
@@ -17,8 +17,8 @@ TEST(conversions, rounding_helpers_round_as_named_and_saturate) {
   const row rows[] = {
       {0.5, 0, 1, 0},        {1.5, 2, 2, 1},          {2.5, 2, 3, 2},          {-0.5, 0, -1, -1},
       {-1.5, -2, -2, -2},    {2.4999, 2, 2, 2},       {1e300, 1000, 1000, 1000},
-      {-1e300, -1000, -1000, -1000}, {inf, 1000, 1000, 1000}, {-inf, -1000, -1000, -1000},
-      {nan, -1000, -1000, -1000},
+      {-1e300, -1000, -1000, -1000}, {infinity, 1000, 1000, 1000}, {-infinity, -1000, -1000, -1000},
+      {not_a_number, -1000, -1000, -1000},
   };
   for (const row& r : rows) {
     EXPECT_EQ(platform::round_half_even(r.v, -1000, 1000), r.even) << r.v;
@@ -29,20 +29,20 @@ TEST(conversions, rounding_helpers_round_as_named_and_saturate) {
 
 TEST(conversions, pixels_colours_and_16_bit_integers) {
   int p = 7;
-  EXPECT_FALSE(platform::to_pixel(nan, p));
+  EXPECT_FALSE(platform::to_pixel(not_a_number, p));
   EXPECT_EQ(p, 7);
   ASSERT_TRUE(platform::to_pixel(1e308, p));
   EXPECT_EQ(p, platform::pixel_limit);
-  ASSERT_TRUE(platform::to_pixel(-inf, p));
+  ASSERT_TRUE(platform::to_pixel(-infinity, p));
   EXPECT_EQ(p, -platform::pixel_limit);
   ASSERT_TRUE(platform::to_pixel(320.5, p));
   EXPECT_EQ(p, 320);
   EXPECT_EQ(platform::to_colour(99), 15);
   EXPECT_EQ(platform::to_colour(-3), 0);
-  EXPECT_EQ(platform::to_colour(nan), 0);
+  EXPECT_EQ(platform::to_colour(not_a_number), 0);
   EXPECT_EQ(platform::to_colour(4.5), 4);
   EXPECT_EQ(platform::to_int16(40000), 32767);
   EXPECT_EQ(platform::to_int16(-1e20), -32768);
-  EXPECT_EQ(platform::to_int16(nan), -32768);
+  EXPECT_EQ(platform::to_int16(not_a_number), -32768);
   EXPECT_EQ(platform::to_int16(-2.5), -2);
 }
