@@ -248,6 +248,9 @@ class virtual_clock final : public clock {
     }
   }
 
+  // Hands control to the driver until its next grant. After a command's program has run on this
+  // clock, my_grant_ is behind the driver's: the first park then only catches up with the grant
+  // the driver is waiting on, and the program goes on under it.
   void park(park_reason why) {
     vm_.parked_why.store(why);
     vm_.parked_grant.store(my_grant_, std::memory_order_release);

@@ -123,6 +123,7 @@ start_error real_host::run_command(const std::string& command_line,
   for (char** e = environ; *e != nullptr; ++e)
     if (std::strncmp(*e, "PATH=", 5) != 0) env_strings.emplace_back(*e);
   env_strings.push_back("PATH=" + search);
+  env_strings.push_back(std::string(nested_variable) + "=1");
   std::vector<char*> env;
   for (auto& s : env_strings) env.push_back(s.data());
   env.push_back(nullptr);
@@ -197,7 +198,8 @@ int program_main(int argc, char** argv, const std::string& module,
   } catch (const program_exit& e) {
     code = e.code;
   }
-  clk->program_ended(code);
+  // A program started by a command (a batch file's) hands back to the one that waits for it.
+  if (std::getenv(nested_variable) == nullptr) clk->program_ended(code);
   return code;
 }
 

@@ -11,6 +11,9 @@ namespace platform {
 
 // The environment variable that hands the video memory's descriptor to a program.
 inline constexpr const char* video_fd_variable = "CHAOSLAB_VIDEO_FD";
+// Set for whatever a command line starts: such a program runs inside the program that ran the
+// command, and only that program's end ends the run of a driver.
+inline constexpr const char* nested_variable = "CHAOSLAB_NESTED";
 
 // Runs `program` on the machine of the surrounding display and returns its exit code.
 int program_main(int argc, char** argv, const std::string& module,
