@@ -1,0 +1,145 @@
+// The hexagon game, which has no pause, draws as fast as the platform lets it: its points per
+// second through the platform beside the same arithmetic with no platform calls (the limit).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "cornerhop/cornerhop.h"
+#include "platform/clock.h"
+#include "platform/convert.h"
+#include "platform/machine.h"
+#include "tests/session.h"
+
+namespace {
+
+// The program, started and waiting at the hexagon game's first key.
+std::unique_ptr<testing_support::session> hexagon_session() {
+  auto s = std::make_unique<testing_support::session>(
+      [](platform::machine& m) { return cornerhop::cornerhop(m).run(); });
+  s->idle();
+  s->type("h");
+  s->idle();
+  s->type(" ");
+  return s;
+}
+
+// On the virtual clock each point costs exactly one keyboard poll of program time, so a stretch of
+// program time is an exact number of points; the wall time is what the platform spends on them.
+void hexagon_game_virtual_clock(benchmark::State& state) {
+  auto s = hexagon_session();
+  constexpr std::int64_t points = 100000;
+  for (auto _ : state) s->pass_us(points * platform::virtual_poll_cost_us);
+  state.SetItemsProcessed(state.iterations() * points);
+}
+BENCHMARK(hexagon_game_virtual_clock)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The real clock, as in a window: the clock counts the game's polls, one a point.
+class counting_clock final : public platform::clock {
+ public:
+  explicit counting_clock(platform::video_memory& vm) : real_(platform::make_real_clock(vm)) {}
+  std::int64_t now_us() override { return real_->now_us(); }
+  std::int64_t time_of_day_us() override { return real_->time_of_day_us(); }
+  bool sleep_us(std::int64_t us, bool wake_on_key) override {
+    return real_->sleep_us(us, wake_on_key);
+  }
+  void wait_for_key() override { real_->wait_for_key(); }
+  void pace_ns(std::int64_t ns) override { real_->pace_ns(ns); }
+  void empty_poll(std::uint32_t changes) override {
+    polls.fetch_add(1, std::memory_order_relaxed);
+    real_->empty_poll(changes);
+  }
+  void timer_read(std::uint32_t changes) override { real_->timer_read(changes); }
+  void key_found() override { real_->key_found(); }
+  void program_ended(int code) override { real_->program_ended(code); }
+  std::atomic<std::int64_t> polls{0};
+
+ private:
+  std::unique_ptr<platform::clock> real_;
+};
+
+class ending_host final : public platform::host {
+ public:
+  platform::start_error start_program(const std::string&) override {
+    throw platform::program_exit{0};
+  }
+  platform::start_error run_command(const std::string&,
+                                    const std::function<void(std::string_view)>&) override {
+    return platform::start_error::none;
+  }
+};
+
+void push(platform::video_memory& vm, char key) {
+  const auto byte = static_cast<std::uint8_t>(key);
+  platform::push_key(vm, &byte, 1);
+}
+
+void hexagon_game_real_clock(benchmark::State& state) {
+  auto vm = std::make_unique<platform::video_memory>();
+  platform::reset_video_memory(*vm);
+  counting_clock clk(*vm);
+  ending_host host;
+  std::thread program([&] {
+    try {
+      platform::machine m(*vm, clk, host, "cornerhop");
+      cornerhop::cornerhop(m).run();
+    } catch (const platform::program_exit&) {
+    }
+  });
+  push(*vm, 'h');
+  push(*vm, ' ');
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into the game's loop
+  std::int64_t points = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const std::int64_t p0 = clk.polls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const std::int64_t p1 = clk.polls.load();
+    const auto t1 = std::chrono::steady_clock::now();
+    points += p1 - p0;
+    state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  state.SetItemsProcessed(points);
+  push(*vm, '\x1b');
+  push(*vm, 'q');
+  program.join();
+}
+BENCHMARK(hexagon_game_real_clock)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The same generator as the platform's random_unit: a 32-bit mixing generator.
+struct bare_random {
+  std::uint32_t state = 0x2545F491u;
+  float next() {
+    std::uint32_t z = (state += 0x9E3779B9u);
+    z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+    z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+    z ^= z >> 16;
+    return static_cast<float>(z >> 8) * (1.0f / 16777216.0f);
+  }
+};
+
+// The limit: the same corner choice, move and rounding to a pixel, stored into a plain buffer.
+void hexagon_game_bare(benchmark::State& state) {
+  std::vector<std::uint8_t> pixels(640 * 350);
+  bare_random random;
+  cornerhop::point p{250, 100};
+  for (auto _ : state) {
+    int x = 0, y = 0;
+    platform::to_pixel(p.x, x);
+    platform::to_pixel(p.y, y);
+    if (x >= 0 && x < 638 && y >= 0 && y < 348)
+      pixels[static_cast<std::size_t>(y + 1) * 640 + x + 1] = 15;
+    p = cornerhop::hexagon_move(cornerhop::pick_corner(random.next(), 6), p);
+    benchmark::DoNotOptimize(p);
+  }
+  benchmark::DoNotOptimize(pixels.data());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(hexagon_game_bare);
+
+}  // namespace
