@@ -1,0 +1,465 @@
+#include "growthlab/growthlab.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/convert.h"
+#include "shared/screens.h"
+
+namespace growthlab {
+
+using platform::end_line;
+using platform::stay;
+
+namespace {
+constexpr int text_mode = 0;
+constexpr int graphics_mode = 9;
+const std::string enter_key = "\r";
+const std::string escape_key = "\x1b";
+
+// A text of one colour from a column of a row.
+struct text_line {
+  int row, column;
+  const char* text;
+};
+
+// A whole real (a count or an index of 0..100) as an int.
+int whole(float v) { return static_cast<int>(platform::round_half_even(v, 0, 100)); }
+}  // namespace
+
+float single(double value) {
+  // From half an ulp above the largest float on, rounding to nearest gives an infinity.
+  constexpr double overflow = 0x1.ffffffp127;
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  if (value >= overflow) return std::numeric_limits<float>::infinity();
+  if (value <= -overflow) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
+
+growthlab::growthlab(platform::machine& m) : m_(m) {}
+
+int growthlab::step_row() const {
+  return static_cast<int>(platform::round_half_even(increment_index_, 1, 3));
+}
+
+// ------------------------------------------------------------------------------ main flow
+
+int growthlab::run() {
+  for (;;) {
+    show_title_screen();
+    if (key_ == escape_key) break;
+    setup_plot_screen();
+    for (;;) {
+      ask_growth_factor();
+      if (b_text_ == "Q") break;
+      draw_options_bar();
+      start_series();
+      for (;;) {
+        m_.clear_view();  // the previous run's dots, lines and "extinct"
+        population_ = 0.5f;
+        draw_options_bar();
+        show_growth_factor();
+        plot_generations();
+        handle_plot_key();
+        growth_b_ = growth_b_ + b_increments_[static_cast<std::size_t>(step_row())];
+        if (growth_b_ > 3.999f || key_ == "S" || key_ == "T" || key_ == "Q" || key_ == escape_key)
+          break;
+      }
+      if (key_ == "T" || key_ == "Q" || key_ == escape_key) break;
+      // S, or B beyond 3.999: a new B is asked over the plot just drawn.
+    }
+    m_.set_view();
+    m_.set_screen_mode(text_mode);
+    if (key_ == escape_key || key_ == "Q") break;
+    // T, or Q typed at the prompt: back to the title screen.
+  }
+  shared::show_credits(m_, shared::credit_lines::with_last_line);
+  m_.run_program("menu.exe");
+}
+
+// ------------------------------------------------------------------------------ plot screen
+
+void growthlab::setup_plot_screen() {
+  m_.clear_screen();
+  m_.set_screen_mode(graphics_mode);
+  m_.set_view(1, 16, 638, 348, std::nullopt, 6);
+  // Dotted axes, drawn in the frame view so that clearing the plot view keeps them.
+  for (int y = 30; y <= 300; y += 3) m_.plot(30, y, 14);
+  for (int x = 30; x <= 600; x += 3) m_.plot(x, 300, 14);
+  m_.set_colors(7);
+  m_.set_cursor(3, 2);
+  m_.print_text("100%", end_line);
+  m_.set_cursor(23, 2);
+  m_.print_text("0%", end_line);
+  m_.set_cursor(24, 5);
+  m_.print_text("1                25           Generation #", stay);
+  m_.print_text("            75              100", stay);
+  m_.set_view(34, 43, 600, 314);
+  key_.clear();
+}
+
+void growthlab::ask_growth_factor() {
+  m_.set_cursor(1, 1);
+  m_.print_text(std::string(platform::text_columns, ' '), end_line);
+  // The default answer stands where the answer is typed.
+  m_.set_cursor(1, 20);
+  m_.print_text(".5", end_line);
+  m_.set_cursor(1, 1);
+  b_text_ = platform::upper(m_.read_line("Enter B value... "));
+  m_.set_cursor(1, 1);
+  m_.print_text(std::string(28, ' '), stay);
+  if (b_text_ == "Q") return;
+  if (b_text_.size() > 8) b_text_.clear();
+  growth_b_ = platform::machine::text_value(b_text_);
+  if (growth_b_ == 0) {
+    growth_b_ = 0.5f;
+    b_text_ = ".5";
+  }
+  if (growth_b_ > 3.999f) {
+    show_model_limit();
+    growth_b_ = 0.5f;  // b_text_ keeps the typed text: the step still follows its length
+  }
+}
+
+void growthlab::start_series() {
+  generation_count_ = 100;
+  population_ = 0.5f;
+  b_increments_ = {0, .1f, .01f, .001f};
+  b_formats_ = {"", "#.#", "#.##", "#.###"};
+  b_scales_ = {0, 10, 100, 1000};
+  if (!b_text_.empty() && b_text_.front() == '.') b_text_ = "0" + b_text_;
+  increment_index_ = static_cast<float>(b_text_.size()) - 2;
+  if (increment_index_ < 1 || increment_index_ > 3) increment_index_ = 1;
+  lines_on_ = 1;
+}
+
+void growthlab::show_growth_factor() {
+  m_.set_cursor(3, 55);
+  m_.print_text("Growth Factor: B = ", end_line);
+  m_.set_cursor(3, 74);
+  m_.print_text("     ", end_line);
+  m_.set_cursor(3, 74);
+  const auto i = static_cast<std::size_t>(step_row());
+  // Truncated from the stored single-precision B, never rounded up.
+  const double scale = b_scales_[i];
+  const double shown = std::floor(scale * static_cast<double>(growth_b_)) / scale;
+  m_.print_formatted(b_formats_[i], {shown}, end_line);
+}
+
+void growthlab::plot_generations() {
+  float prev_x = 2, prev_y = 130;
+  m_.plot(prev_x, prev_y, 15);
+  float x = 4;
+  for (int g = 1; g <= generation_count_; ++g) {
+    population_ = single((1.0 - static_cast<double>(population_)) *
+                         static_cast<double>(population_) * static_cast<double>(growth_b_));
+    pop_values_[static_cast<std::size_t>(g)] = population_;
+    x = x + 5.62f;
+    const float y = single(280.0 - static_cast<double>(population_) * 270.0);
+    if (lines_on_ == 1) {
+      m_.draw_line(prev_x, prev_y, x, y, 12);
+      m_.plot(prev_x, prev_y, 15);  // the line must not cover the previous dot
+    }
+    m_.plot(x, y, 15);
+    prev_x = x;
+    prev_y = y;
+    if (y > 271.5f && growth_b_ < 2) {
+      // Later generations keep the previous run's values.
+      mark_extinct(x);
+      break;
+    }
+  }
+  wait_half_second();
+}
+
+void growthlab::mark_extinct(float x) {
+  const int column = std::min(platform::to_cell(static_cast<double>(x) * 80.0 / 566.0 + 7.0), 68);
+  m_.set_cursor(21, column);
+  m_.print_text("       ", end_line);
+  m_.set_cursor(21, column);
+  m_.print_text("extinct", end_line);
+}
+
+void growthlab::wait_half_second() {
+  const float t0 = single(m_.timer_seconds());
+  for (;;) {
+    const double passed = static_cast<double>(single(m_.timer_seconds())) - t0;
+    // A negative difference means the clock passed midnight.
+    if (passed > 0.5 || passed < 0) break;
+  }
+}
+
+void growthlab::handle_plot_key() {
+  key_ = platform::upper(m_.poll_key());
+  if (key_ == "L") lines_on_ = static_cast<std::int16_t>(-lines_on_);
+  if (key_ == "P") pause_plot();  // leaves its ending key for the tests below and the main flow
+  if (key_ == "A") analyze_repetition();
+  if (key_ == "I") {
+    increment_index_ = increment_index_ + 1;
+    if (increment_index_ > 3) increment_index_ = 1;
+  }
+  if (key_ == "E") {
+    show_explanation();
+    setup_plot_screen();
+  }
+}
+
+void growthlab::pause_plot() {
+  draw_hot_label(1, 1, "Proceed");
+  wait_enter_keys(24);
+  draw_hot_label(1, 1, "Pause  ");
+}
+
+void growthlab::show_model_limit() {
+  m_.clear_view();
+  m_.set_colors(7);
+  const text_line lines[] = {
+      {4, 25, "This mathematical model,"},
+      {6, 23, "Pop2 = Pop1 x B x (1 - Pop1)"},
+      {8, 10, "does not apply for B values equal to or greater than 4."},
+  };
+  for (const text_line& l : lines) {
+    m_.set_cursor(l.row, l.column);
+    m_.print_text(l.text, end_line);
+  }
+  wait_enter_keys(24);
+  m_.clear_view();
+}
+
+void growthlab::draw_options_bar() {
+  const struct {
+    float column;
+    const char* label;
+  } options[] = {{1, "Pause"},         {9, "Start-over"}, {21, "Analyze"}, {30, "Increment"},
+                 {41, "Lines on/off"}, {55, "Title"},     {62, "Explain"}, {75, "Quit"}};
+  for (const auto& o : options) draw_hot_label(1, o.column, o.label);
+}
+
+void growthlab::draw_hot_label(float row, float column, const std::string& text) {
+  m_.set_colors(15, 0);
+  m_.set_cursor(platform::to_cell(row), platform::to_cell(column));
+  m_.print_text(text.substr(0, 1), stay);
+  m_.set_colors(7, 0);
+  m_.print_text(text.size() > 1 ? std::string_view(text).substr(1) : std::string_view(), end_line);
+}
+
+void growthlab::wait_enter_keys(float row) {
+  const int r = platform::to_cell(row);
+  m_.set_cursor(r, 65);
+  m_.print_text("<Enter>", stay);
+  do {
+    key_ = platform::upper(m_.poll_key());
+  } while (key_ != enter_key && key_ != "A" && key_ != "S" && key_ != "P" && key_ != escape_key);
+  m_.set_cursor(r, 65);
+  m_.print_text("       ", stay);
+}
+
+// ------------------------------------------------------------------------------ analysis
+
+void growthlab::move_to_grid_place(int entry) {
+  m_.set_cursor(4 + (entry - 1) % 20, 1 + 16 * ((entry - 1) / 20));
+}
+
+void growthlab::analyze_repetition() {
+  m_.set_screen_mode(text_mode);
+  m_.set_colors(7, 1);
+  m_.clear_screen();
+  m_.print_text("Analyzing...", end_line);
+  const int n = whole(generation_count_);
+  for (int i = 1; i <= n; ++i) {
+    value_counts_[static_cast<std::size_t>(i)] = 0;
+    distinct_values_[static_cast<std::size_t>(i)] = 0;
+  }
+  m_.print_text("B = ", stay);
+  m_.print_number(growth_b_, end_line);
+  distinct_count_ = 0;
+  m_.print_text("", end_line);
+
+  for (int i = 1; i <= n; ++i) {
+    const float v = pop_values_[static_cast<std::size_t>(i)];
+    move_to_grid_place(i);
+    m_.print_formatted("###\\\\.########", {static_cast<float>(i), std::string("="), v}, end_line);
+    // Only exactly equal single-precision values are the same value.
+    bool seen = false;
+    for (int k = 1; k <= distinct_count_ && !seen; ++k)
+      seen = distinct_values_[static_cast<std::size_t>(k)] == v;
+    if (!seen) {
+      distinct_count_ = distinct_count_ + 1;
+      const auto d = static_cast<std::size_t>(whole(distinct_count_));
+      distinct_values_[d] = v;
+      // No generation before i holds v, and distinct_count_ never exceeds i.
+      float count = 0;
+      for (int k = whole(distinct_count_); k <= n; ++k)
+        if (pop_values_[static_cast<std::size_t>(k)] == v) count = count + 1;
+      value_counts_[d] = count;
+    }
+  }
+  wait_enter_keys(25);
+
+  m_.clear_screen();
+  m_.set_colors(15);
+  m_.print_text("For B =", stay);
+  m_.print_number(growth_b_, end_line);
+  m_.set_colors(7);
+  m_.print_number(generation_count_, stay);
+  m_.print_text("numbers in list, ", stay);
+  m_.print_number(distinct_count_, stay);
+  m_.print_text("different numbers", end_line);
+  if (distinct_count_ == generation_count_) {
+    m_.set_colors(15, 1);
+    m_.print_text(" No repetition.", end_line);
+    m_.set_colors(7, 1);
+  }
+  for (int k = 1; k <= distinct_count_; ++k) {
+    const auto d = static_cast<std::size_t>(k);
+    // The values the population keeps coming back to stand out.
+    m_.set_colors(value_counts_[d] > 1 ? 15 : 7, 1);
+    move_to_grid_place(k);
+    m_.print_formatted(".####### ##\\ \\",
+                       {distinct_values_[d], value_counts_[d], std::string("x's")}, end_line);
+  }
+  m_.set_colors(7, 1);
+  wait_enter_keys(25);
+  setup_plot_screen();
+}
+
+// ------------------------------------------------------------------------------ title, explanation
+
+void growthlab::show_title_screen() {
+  do {
+    m_.set_colors(std::nullopt, 7);
+    m_.clear_screen();
+    float row = 2;
+    shared::draw_panel(m_, row, 3, 76, 23, 1);
+    row = 3;
+    shared::draw_panel(m_, row, 10, 60, 4, 3);
+    m_.set_cursor(4, 32);
+    m_.set_colors(15, 3);
+    m_.print_text("Population Model", end_line);
+    m_.set_colors(7, 1);
+    const text_line description[] = {
+        {8, 7, "This program demonstrates the dynamics of population change with the"},
+        {9, 5, "model  Pop2 = Pop1 x B x (1 - Pop1).  For one growth factor B the"},
+        {10, 5, "population value is plotted 100 times: 100 generations.  Then B is"},
+        {11, 5, "incremented by .1, .01 or .001 and the next 100 are plotted, until B"},
+        {12, 5, "reaches its maximum of 3.999, the limit of the model."},
+    };
+    for (const text_line& l : description) {
+      m_.set_cursor(l.row, l.column);
+      m_.print_text(l.text, end_line);
+    }
+    const text_line options[] = {
+        {15, 6, "Options..."},
+        {16, 6, "P : Pause the display"},
+        {17, 6, "S : Start at a new B value."},
+        {18, 6, "A : Analyze the population values and detect repetition."},
+        {19, 6, "I : cycle the Increment of B from .1 to .01 to .001."},
+        {20, 6, "L : toggle the display of Lines connecting the dots, on or off."},
+        {21, 6, "T : return to this title screen."},
+        {22, 6, "E : go to an information screen explaining the model."},
+    };
+    for (const text_line& l : options) {
+      m_.set_cursor(l.row, l.column);
+      m_.print_text(l.text, l.row <= 20 ? end_line : stay);
+    }
+    m_.set_colors(7, 0);
+    wait_enter_keys(24);
+  } while (key_ != enter_key && key_ != escape_key);
+}
+
+void growthlab::show_explanation() {
+  const std::int16_t top = 1, left = 1, bottom = 25, right = 80;
+  auto print_lines = [this](std::initializer_list<text_line> lines) {
+    for (const text_line& l : lines) {
+      m_.set_cursor(l.row, l.column);
+      m_.print_text(l.text, end_line);
+    }
+  };
+
+  m_.set_screen_mode(text_mode);
+  m_.set_colors(7, 1);
+  m_.clear_screen();
+  shared::draw_frame(m_, top, left, bottom, right);
+  m_.set_cursor(3, 16);
+  m_.set_colors(3, 1);
+  m_.print_text("Population Simulation  :  The Verhulst equation", end_line);
+  m_.set_colors(7, 1);
+  print_lines({
+      {5, 5, "The model shows what happens to a population for different growth"},
+      {6, 3, "factors B, and it reflects what real populations do.  While food is"},
+      {7, 3, "plentiful, the population grows.  It grows until there are so many"},
+      {8, 3, "organisms that they shrink the food supply, and starvation makes the"},
+      {9, 3, "population fall.  The smaller population lets the food supply recover,"},
+      {10, 3, "and then the population grows again."},
+      {12, 8, "The term  Pop1 x B  is the part that makes the population grow."},
+      {13, 6, "With B = 1.2, for example, the next generation would be 1.2 times"},
+      {14, 6, "bigger than the current one."},
+      {16, 8, "The term  (1 - Pop1)  is a normalizing term: it makes the population"},
+      {17, 6, "decrease, and so it imitates the dynamics of a real population."},
+      {18, 6, "Population size is always a per cent: 100% is the largest population"},
+      {19, 6, "that an environment can sustain."},
+      {20, 6, "For a large population, such as 90%, the term  (1 - Pop1)  becomes .1."},
+      {21, 6, "So the next generation is first increased by the B term, and then it"},
+      {22, 6, "is cut to 10% of that amount: a crowded generation is followed by a"},
+      {23, 6, "much smaller one."},
+  });
+  show_page_footer("1");
+
+  m_.set_colors(7, 1);
+  m_.clear_screen();
+  shared::draw_frame(m_, top, left, bottom, right);
+  m_.set_cursor(3, 16);
+  m_.set_colors(3, 1);
+  m_.print_text("Bifurcation : The Period-Doubling Route to Chaos", end_line);
+  m_.set_colors(7, 1);
+  print_lines({
+      {5, 5, "Iterated again and again, this simple equation shows an unexpectedly"},
+      {6, 3, "rich structure.  With B below about 1 the population dies out.  With B"},
+      {7, 3, "between 1.1 and 2.3 it settles at a stable level between 0 and 100 per"},
+      {8, 3, "cent; for B = 1.7 that level is 41% of the maximum.  Wherever the"},
+      {9, 3, "population starts, it is drawn to this level: the level is an attractor"},
+      {10, 3, "of the equation."},
+      {12, 5, "Between B = 2.5 and 3.0 the increase and the decrease terms compete, and"},
+  });
+  // Two words of this paragraph stand out in cyan.
+  auto print_highlighted = [this](int row, const char* before, const char* word,
+                                  const char* after) {
+    m_.set_cursor(row, 3);
+    m_.set_colors(7, 1);
+    m_.print_text(before, stay);
+    m_.set_colors(3, 1);
+    m_.print_text(word, stay);
+    m_.set_colors(7, 1);
+    m_.print_text(after, stay);
+  };
+  print_highlighted(13, "the first signs of ", "bifurcation",
+                    " appear.  At B = 3 the population is stable");
+  print_lines({
+      {14, 3, "at two values, which it visits in turn.  At B = 3.45 the attractor splits"},
+      {15, 3, "again, into four values visited one after another.  The period doubling"},
+      {16, 3, "goes on, to 8, 16, 32 and more attractors, each split coming sooner than"},
+      {17, 3, "the one before.  At B = 3.57 the number of attractors becomes infinite."},
+      {18, 3, "From there on, the level of the population can no longer be predicted"},
+      {19, 3, "from one generation to the next: order has broken down, and in its place"},
+  });
+  print_highlighted(20, "", "chaos",
+                    " has taken over.  Many systems, in nature and in the laboratory,");
+  print_lines({
+      {21, 3, "have been found to take this same road, the period-doubling route"},
+      {22, 3, "from order to disorder."},
+  });
+  show_page_footer("2");
+}
+
+void growthlab::show_page_footer(const std::string& page) {
+  m_.set_colors(9, 1);
+  m_.set_cursor(24, 3);
+  m_.print_text("(", stay);
+  m_.print_text(page, stay);
+  m_.print_text(" of 2)", stay);
+  m_.set_colors(7, 1);
+  wait_enter_keys(25);
+}
+
+}  // namespace growthlab
