@@ -143,12 +143,12 @@ class real_clock final : public clock {
   void empty_poll(std::uint32_t changes) override {
     if (!quiet_.quiet(changes)) return;
     vm_.waiting_for_input.store(1, std::memory_order_relaxed);
-    sleep_us(quiet_wait_us, true);
+    sleep_us(real_poll_wait_us, true);
     vm_.waiting_for_input.store(0, std::memory_order_relaxed);
   }
 
   void timer_read(std::uint32_t changes) override {
-    if (timer_quiet_.quiet(changes)) sleep_us(quiet_wait_us, false);
+    if (timer_quiet_.quiet(changes)) sleep_us(real_timer_wait_us, false);
   }
 
   void key_found() override { quiet_.reset(); }
