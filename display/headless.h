@@ -1,0 +1,23 @@
+#pragma once
+// The headless runner: a program of the suite on the virtual clock with no window, driven by a
+// script (script.h). Same script, same pictures and text, every run.
+
+#include <string>
+
+namespace display {
+
+struct headless_options {
+  std::string script;   // the script file
+  std::string program;  // a program name of the suite, or a path
+  bool no_graphics = false;  // opening the graphics screen fails
+};
+
+// Exit codes besides the program's own: a bad script line, a file that cannot be written, or a
+// bad command line give 2; a program that cannot be started gives 127.
+inline constexpr int bad_script_exit = 2;
+inline constexpr int cannot_start_exit = 127;
+
+// Plays the script; returns the program's exit code if it ended by itself, else 0.
+int run_headless(const headless_options& options);
+
+}  // namespace display

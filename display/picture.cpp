@@ -1,0 +1,191 @@
+#include "display/picture.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace display {
+
+using platform::screen_height;
+using platform::screen_width;
+
+namespace {
+
+std::uint32_t colour_of(const platform::video_memory& vm, std::uint8_t index) {
+  // The memory is shared with another process: mask, never trust an index.
+  const platform::rgb c = platform::rgb_of(vm.palette[index & 15] & 63);
+  return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
+}
+
+// The cursor's scan lines in its 14-line cell, as the machine's text mode showed it.
+constexpr int cursor_first_line = 11, cursor_last_line = 12;
+
+}  // namespace
+
+void render_screen(const platform::video_memory& vm, std::uint32_t* out) {
+  std::uint32_t lookup[16];
+  for (int i = 0; i < 16; ++i) lookup[i] = colour_of(vm, static_cast<std::uint8_t>(i));
+  for (int y = 0; y < screen_height; ++y) {
+    const std::uint8_t* row = vm.pixels[y];
+    std::uint32_t* line = out + static_cast<std::size_t>(y) * screen_width;
+    for (int x = 0; x < screen_width; ++x) line[x] = lookup[row[x] & 15];
+  }
+}
+
+void paint_cursor(const platform::video_memory& vm, std::uint32_t* out) {
+  if (vm.mode != 0 || vm.cursor_visible == 0) return;
+  const int row = vm.cursor_row, column = vm.cursor_column;
+  if (row < 1 || row > platform::text_rows || column < 1 || column > platform::text_columns) return;
+  const std::uint32_t colour = colour_of(vm, vm.text[row - 1][column - 1].foreground);
+  const int x0 = (column - 1) * platform::cell_width;
+  for (int line = cursor_first_line; line <= cursor_last_line; ++line) {
+    std::uint32_t* p =
+        out + static_cast<std::size_t>((row - 1) * platform::cell_height + line) * screen_width + x0;
+    std::fill(p, p + platform::cell_width, colour);
+  }
+}
+
+picture screen_picture(const platform::video_memory& vm) {
+  picture p;
+  p.width = screen_width;
+  p.height = screen_height;
+  p.pixels.resize(static_cast<std::size_t>(screen_width) * screen_height);
+  render_screen(vm, p.pixels.data());
+  return p;
+}
+
+picture aspect_correct(const picture& screen) {
+  picture p;
+  p.width = 1280;
+  p.height = 960;
+  p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
+  scaler({0, 0, p.width, p.height})
+      .draw(screen.pixels.data(), p.pixels.data(), p.width, 0, 0, screen_width - 1, screen_height - 1);
+  return p;
+}
+
+bool write_png(const std::string& path, const picture& p, bool exclusive, std::string& error) {
+  // A replaced file is written beside it and renamed, so a reader never sees half a picture.
+  const std::string target = exclusive ? path : path + ".tmp";
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
+  const int fd = open(target.c_str(), flags, 0644);
+  if (fd < 0) {
+    const int err = errno;
+    error = "cannot write " + path + ": " + std::strerror(err);
+    errno = err;  // the caller of an exclusive write looks for EEXIST
+    return false;
+  }
+  FILE* file = fdopen(fd, "wb");
+  if (file == nullptr) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    close(fd);
+    unlink(target.c_str());
+    return false;
+  }
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(p.width) * p.height * 3);
+  for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+    rgb[3 * i] = static_cast<std::uint8_t>(p.pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(p.pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(p.pixels[i]);
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(p.width);
+  image.height = static_cast<png_uint_32>(p.height);
+  image.format = PNG_FORMAT_RGB;
+  const bool written =
+      png_image_write_to_stdio(&image, file, 0, rgb.data(), p.width * 3, nullptr) != 0;
+  const std::string why = written ? "" : image.message;
+  png_image_free(&image);
+  const bool closed = std::fclose(file) == 0;
+  if (!written || !closed) {
+    error = "cannot write " + path + ": " + (written ? std::strerror(errno) : why);
+    unlink(target.c_str());
+    return false;
+  }
+  if (!exclusive && std::rename(target.c_str(), path.c_str()) != 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    unlink(target.c_str());
+    return false;
+  }
+  return true;
+}
+
+placement place_4_3(int area_width, int area_height) {
+  int w = std::max(1, std::min(area_width, area_height * 4 / 3));
+  int h = std::max(1, std::min(area_height, (w * 3 + 2) / 4));
+  // A whole multiple of 640 across keeps every screen column equally wide.
+  const int k = w / screen_width;
+  if (k >= 1 && k * screen_width * 10 >= w * 9) {
+    w = k * screen_width;
+    h = k * 480;
+  }
+  return {(area_width - w) / 2, (area_height - h) / 2, w, h};
+}
+
+namespace {
+// The screen pixel under the centre of output pixel `out` of `size` covering `count` pixels.
+int nearest(int out, int size, int count) {
+  return std::min(count - 1, static_cast<int>((2LL * out + 1) * count / (2LL * size)));
+}
+}  // namespace
+
+scaler::scaler(placement p) : p_(p) {
+  p_.width = std::max(1, p_.width);
+  p_.height = std::max(1, p_.height);
+  column_of_.resize(static_cast<std::size_t>(p_.width));
+  row_of_.resize(static_cast<std::size_t>(p_.height));
+  for (int x = 0; x < p_.width; ++x) column_of_[static_cast<std::size_t>(x)] = nearest(x, p_.width, screen_width);
+  for (int y = 0; y < p_.height; ++y) row_of_[static_cast<std::size_t>(y)] = nearest(y, p_.height, screen_height);
+}
+
+placement scaler::draw(const std::uint32_t* screen, std::uint32_t* out, int pitch, int x0, int y0,
+                       int x1, int y1) const {
+  // The output columns and rows whose screen pixels lie in the box (the maps only grow).
+  const auto first = [](const std::vector<int>& map, int v) {
+    return static_cast<int>(std::lower_bound(map.begin(), map.end(), v) - map.begin());
+  };
+  const int ox0 = first(column_of_, x0), ox1 = first(column_of_, x1 + 1) - 1;
+  const int oy0 = first(row_of_, y0), oy1 = first(row_of_, y1 + 1) - 1;
+  for (int oy = oy0; oy <= oy1; ++oy) {
+    std::uint32_t* line = out + static_cast<std::size_t>(p_.y + oy) * pitch + p_.x;
+    const int sy = row_of_[static_cast<std::size_t>(oy)];
+    if (oy > oy0 && row_of_[static_cast<std::size_t>(oy - 1)] == sy) {
+      // The same screen row again: copy the line above.
+      std::copy(line - pitch + ox0, line - pitch + ox1 + 1, line + ox0);
+      continue;
+    }
+    const std::uint32_t* source = screen + static_cast<std::size_t>(sy) * screen_width;
+    for (int ox = ox0; ox <= ox1; ++ox) line[ox] = source[column_of_[static_cast<std::size_t>(ox)]];
+  }
+  return {p_.x + ox0, p_.y + oy0, ox1 - ox0 + 1, oy1 - oy0 + 1};
+}
+
+bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1,
+                 int& y1) {
+  x0 = screen_width;
+  y0 = screen_height;
+  x1 = -1;
+  y1 = -1;
+  for (int y = 0; y < screen_height; ++y) {
+    const std::uint32_t* ra = a + static_cast<std::size_t>(y) * screen_width;
+    const std::uint32_t* rb = b + static_cast<std::size_t>(y) * screen_width;
+    if (std::equal(ra, ra + screen_width, rb)) continue;
+    int left = 0, right = screen_width - 1;
+    while (ra[left] == rb[left]) ++left;
+    while (ra[right] == rb[right]) --right;
+    x0 = std::min(x0, left);
+    x1 = std::max(x1, right);
+    y0 = std::min(y0, y);
+    y1 = y;
+  }
+  return y1 >= 0;
+}
+
+}  // namespace display

@@ -1,0 +1,60 @@
+#pragma once
+// The screen as it is shown: the video memory's colour indexes through its palette, the text
+// cursor, the 4:3 picture of screenshots, and PNG files of either.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video_memory.h"
+
+namespace display {
+
+// Pixels as 0x00RRGGBB, row by row.
+struct picture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+};
+
+// The 640 x 350 screen as shown, one pixel per screen pixel (without the text cursor).
+picture screen_picture(const platform::video_memory& vm);
+// The same into a 640 x 350 buffer the caller owns.
+void render_screen(const platform::video_memory& vm, std::uint32_t* out);
+// Paints the text cursor where the program left it visible, in text mode only.
+void paint_cursor(const platform::video_memory& vm, std::uint32_t* out);
+
+// The 640 x 350 screen at the 4:3 shape it is shown in: 1280 x 960, nearest pixels, no blur.
+picture aspect_correct(const picture& screen);
+
+// Writes an 8-bit RGB PNG; with `exclusive`, never replaces an existing file (errno is EEXIST
+// when one is there).
+bool write_png(const std::string& path, const picture& p, bool exclusive, std::string& error);
+
+// Where a picture of width x height goes inside an output area: 4:3, centred, black around it;
+// a whole multiple of the picture's width when one comes close enough, so columns stay even.
+struct placement {
+  int x, y, width, height;
+};
+placement place_4_3(int area_width, int area_height);
+
+// Nearest-neighbour scaling of the 640 x 350 screen into a placement: each output pixel shows
+// the screen pixel under its centre. The window and the screenshots both scale with it.
+class scaler {
+ public:
+  explicit scaler(placement p = {0, 0, platform::screen_width, platform::screen_height});
+  const placement& where() const { return p_; }
+  // Draws the part of `screen` (640 x 350) in columns x0..x1 and rows y0..y1 into `out` (an
+  // output area with `pitch` pixels a row) and returns the output rectangle it covered.
+  placement draw(const std::uint32_t* screen, std::uint32_t* out, int pitch, int x0, int y0, int x1,
+                 int y1) const;
+
+ private:
+  placement p_;
+  std::vector<int> column_of_, row_of_;  // output column / row -> screen column / row
+};
+
+// The smallest box (inclusive) holding every pixel where two 640 x 350 screens differ; false when
+// they are the same.
+bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1, int& y1);
+
+}  // namespace display

@@ -1,0 +1,211 @@
+#include "display/script.h"
+
+#include <array>
+#include <cstdio>
+
+#include "platform/font.h"
+#include "platform/machine.h"
+
+namespace display {
+
+namespace {
+
+struct named_key {
+  std::string_view name;
+  std::string_view bytes;
+};
+
+using platform::keys::extended;
+const std::array<named_key, 25>& key_names() {
+  namespace k = platform::keys;
+  static const std::string up = extended(k::up), down = extended(k::down), left = extended(k::left),
+                           right = extended(k::right), home = extended(k::home),
+                           end = extended(k::end), pgup = extended(k::page_up),
+                           pgdn = extended(k::page_down), ins = extended(k::insert),
+                           del = extended(k::del);
+  static const std::array<std::string, 10> f = [] {
+    std::array<std::string, 10> keys;
+    for (int i = 0; i < 10; ++i) keys[i] = extended(static_cast<std::uint8_t>(k::f1 + i));
+    return keys;
+  }();
+  static const std::array<named_key, 25> names = {{
+      {"enter", "\r"},   {"esc", "\x1b"},   {"space", " "},    {"backspace", "\b"},
+      {"tab", "\t"},     {"up", up},        {"down", down},    {"left", left},
+      {"right", right},  {"home", home},    {"end", end},      {"pgup", pgup},
+      {"pgdn", pgdn},    {"ins", ins},      {"del", del},      {"f1", f[0]},
+      {"f2", f[1]},      {"f3", f[2]},      {"f4", f[3]},      {"f5", f[4]},
+      {"f6", f[5]},      {"f7", f[6]},      {"f8", f[7]},      {"f9", f[8]},
+      {"f10", f[9]},
+  }};
+  return names;
+}
+
+// The next code point of UTF-8 text, or -1 for a malformed sequence.
+long next_code_point(std::string_view text, std::size_t& i) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char first = byte(i);
+  int length = first < 0x80 ? 1 : (first >> 5) == 6 ? 2 : (first >> 4) == 14 ? 3 : (first >> 3) == 30 ? 4 : 0;
+  if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+    ++i;
+    return -1;
+  }
+  long cp = length == 1 ? first : first & (0x7f >> length);
+  for (int n = 1; n < length; ++n) {
+    const unsigned char b = byte(i + static_cast<std::size_t>(n));
+    if ((b >> 6) != 2) {
+      i += static_cast<std::size_t>(n);
+      return -1;
+    }
+    cp = (cp << 6) | (b & 0x3f);
+  }
+  i += static_cast<std::size_t>(length);
+  static constexpr long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < smallest[length] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff)) return -1;
+  return cp;
+}
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The rest of an idle or wait line, without a trailing comment.
+std::string_view without_comment(std::string_view rest) {
+  const auto hash = rest.find('#');
+  return trim(hash == std::string_view::npos ? rest : rest.substr(0, hash));
+}
+
+}  // namespace
+
+bool parse_keys(std::string_view text, std::string& bytes, std::string& error) {
+  bytes.clear();
+  for (std::size_t i = 0; i < text.size();) {
+    if (text[i] == '{') {
+      if (i + 1 < text.size() && text[i + 1] == '{') {
+        bytes.push_back('{');
+        i += 2;
+        continue;
+      }
+      const auto close = text.find('}', i);
+      if (close == std::string_view::npos) {
+        error = "a '{' without its '}' (type {{ for a brace)";
+        return false;
+      }
+      const std::string name = lower(text.substr(i + 1, close - i - 1));
+      bool found = false;
+      for (const named_key& k : key_names())
+        if (k.name == name) {
+          bytes.append(k.bytes);
+          found = true;
+          break;
+        }
+      if (!found) {
+        error = "unknown key {" + std::string(text.substr(i + 1, close - i - 1)) + "}";
+        return false;
+      }
+      i = close + 1;
+      continue;
+    }
+    const long cp = next_code_point(text, i);
+    if (cp < 0) {
+      error = "the text is not valid UTF-8";
+      return false;
+    }
+    const int c = cp == 0 ? -1 : platform::cp437_from_unicode(static_cast<char32_t>(cp));
+    if (c <= 0) {
+      char code[24];
+      std::snprintf(code, sizeof code, "U+%04lX", cp);
+      error = std::string("no key types the character ") + code +
+              (cp < 32 ? " (name it in braces, like {tab})" : "");
+      return false;
+    }
+    bytes.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+std::string keys_from_text(std::string_view utf8) {
+  std::string keys;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const long cp = next_code_point(utf8, i);
+    const int c = cp <= 0 ? -1 : platform::cp437_from_unicode(static_cast<char32_t>(cp));
+    if (c > 0) keys.push_back(static_cast<char>(c));
+  }
+  return keys;
+}
+
+bool parse_script(std::string_view text, std::vector<script_command>& commands,
+                  std::string& error) {
+  commands.clear();
+  int number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::string_view content = trim(line);
+    if (content.empty() || content.front() == '#') continue;
+
+    const auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    };
+    std::size_t word_start = 0;
+    while (blank(line[word_start])) ++word_start;
+    std::size_t word_end = word_start;
+    while (word_end < line.size() && !blank(line[word_end])) ++word_end;
+    const std::string_view word = line.substr(word_start, word_end - word_start);
+    // The text to type starts after exactly one blank, so leading spaces can be typed too.
+    const std::string_view rest =
+        word_end < line.size() ? line.substr(word_end + 1) : std::string_view();
+
+    script_command c;
+    c.line = number;
+    if (word == "type") {
+      c.what = script_command::kind::type;
+      if (rest.empty()) return fail("type needs the text to type");
+      std::string why;
+      if (!parse_keys(rest, c.keys, why)) return fail(why);
+    } else if (word == "idle") {
+      c.what = script_command::kind::idle;
+      if (!without_comment(rest).empty()) return fail("idle takes nothing after it");
+    } else if (word == "wait") {
+      c.what = script_command::kind::wait;
+      const std::string_view ms = without_comment(rest);
+      if (ms.empty()) return fail("wait needs a number of milliseconds");
+      std::int64_t value = 0;
+      for (char d : ms) {
+        if (d < '0' || d > '9') return fail("wait needs a whole number of milliseconds, not \"" +
+                                            std::string(ms) + "\"");
+        value = value * 10 + (d - '0');
+        if (value > longest_wait_ms)
+          return fail("wait is at most " + std::to_string(longest_wait_ms) + " ms");
+      }
+      c.ms = value;
+    } else if (word == "png" || word == "text") {
+      c.what = word == "png" ? script_command::kind::png : script_command::kind::text;
+      c.file = std::string(trim(rest));
+      if (c.file.empty()) return fail(std::string(word) + " needs a file name");
+    } else {
+      return fail("unknown command \"" + std::string(word) +
+                  "\" (the commands are type, idle, wait, png and text)");
+    }
+    commands.push_back(std::move(c));
+  }
+  return true;
+}
+
+}  // namespace display

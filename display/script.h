@@ -1,0 +1,45 @@
+#pragma once
+// Scripts of the headless runner: one command per line.
+//
+//   type TEXT   types TEXT: its characters (UTF-8, as code page 437 keys) and named keys in
+//               braces: {enter} {esc} {space} {backspace} {tab} {up} {down} {left} {right}
+//               {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f10}; {{ types a brace.
+//               TEXT is everything after the one space that follows "type".
+//   idle        runs the program until it waits for a key with none left to read
+//   wait MS     lets MS milliseconds of program time pass
+//   png FILE    writes the screen as shown, 640 x 350, one pixel per screen pixel
+//   text FILE   writes the 25 rows of 80 characters as UTF-8
+//
+// A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
+// line from a '#'; blank lines are skipped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace display {
+
+struct script_command {
+  enum class kind { type, idle, wait, png, text };
+  kind what = kind::idle;
+  int line = 0;
+  std::string keys;     // type: key bytes, an extended key as 0 and its scan code
+  std::int64_t ms = 0;  // wait
+  std::string file;     // png, text
+};
+
+// The longest wait a line may ask for: one day of program time.
+inline constexpr std::int64_t longest_wait_ms = 24LL * 3600 * 1000;
+
+// Parses a whole script; on a bad line, false and "line N: why" in error.
+bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);
+
+// The key bytes that the TEXT of a type line stands for; on a fault, false and why.
+bool parse_keys(std::string_view text, std::string& bytes, std::string& error);
+
+// The code page 437 keys that UTF-8 text (as a window's text input gives it) types; characters
+// that have none are left out.
+std::string keys_from_text(std::string_view utf8);
+
+}  // namespace display

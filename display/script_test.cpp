@@ -1,0 +1,93 @@
+#include "display/script.h"
+
+#include <gtest/gtest.h>
+
+namespace display {
+namespace {
+
+using kind = script_command::kind;
+
+TEST(script, reads_every_command_and_skips_comments_and_blank_lines) {
+  const std::string text =
+      "# a tour\n"
+      "\n"
+      "type p{enter}\r\n"
+      "   idle   # until it waits\n"
+      "wait 1500\n"
+      "png  shots/first picture.png  \n"
+      "text screen.txt\n";
+  std::vector<script_command> c;
+  std::string error;
+  ASSERT_TRUE(parse_script(text, c, error)) << error;
+  ASSERT_EQ(c.size(), 5u);
+  EXPECT_EQ(c[0].what, kind::type);
+  EXPECT_EQ(c[0].keys, "p\r");
+  EXPECT_EQ(c[0].line, 3);
+  EXPECT_EQ(c[1].what, kind::idle);
+  EXPECT_EQ(c[2].what, kind::wait);
+  EXPECT_EQ(c[2].ms, 1500);
+  EXPECT_EQ(c[3].what, kind::png);
+  EXPECT_EQ(c[3].file, "shots/first picture.png");
+  EXPECT_EQ(c[4].what, kind::text);
+  EXPECT_EQ(c[4].file, "screen.txt");
+  EXPECT_EQ(c[4].line, 7);
+}
+
+TEST(script, type_text_is_taken_as_written) {
+  struct example {
+    const char* text;
+    std::string keys;
+  };
+  const example examples[] = {
+      {"a # b", "a # b"},  // a '#' inside the text is typed
+      {"  two", "  two"},  // spaces after the first one are typed
+      {"{{x}", "{x}"},
+      {"{ENTER}{Esc}{space}{backspace}{tab}", "\r\x1b \b\t"},
+      {"{up}{down}{left}{right}", std::string("\0H\0P\0K\0M", 8)},
+      {"{home}{end}{pgup}{pgdn}{ins}{del}", std::string("\0G\0O\0I\0Q\0R\0S", 12)},
+      {"{f1}{f10}", std::string("\0;\0D", 4)},
+      {"\xc3\xa9\xe2\x95\x94", "\x82\xc9"},  // é and ╔ as code page 437
+  };
+  for (const example& e : examples) {
+    std::string keys, error;
+    EXPECT_TRUE(parse_keys(e.text, keys, error)) << e.text << ": " << error;
+    EXPECT_EQ(keys, e.keys) << e.text;
+  }
+}
+
+TEST(script, a_bad_line_is_reported_with_its_number) {
+  struct example {
+    const char* text;
+    const char* message;
+  };
+  const example examples[] = {
+      {"idle\ntpye x\n", "line 2: unknown command \"tpye\""},
+      {"type\n", "line 1: type needs the text to type"},
+      {"type {f11}\n", "line 1: unknown key {f11}"},
+      {"type {enter\n", "line 1: a '{' without its '}'"},
+      {"type \t\n", "line 1: no key types the character U+0009 (name it in braces"},
+      {"type \xe2\x82\xac\n", "line 1: no key types the character U+20AC"},
+      {"type \xff\n", "line 1: the text is not valid UTF-8"},
+      {"\n\nwait\n", "line 3: wait needs a number"},
+      {"wait -5\n", "line 1: wait needs a whole number"},
+      {"wait 1.5\n", "line 1: wait needs a whole number"},
+      {"wait 99999999999999999999\n", "line 1: wait is at most"},
+      {"idle now\n", "line 1: idle takes nothing after it"},
+      {"png\n", "line 1: png needs a file name"},
+      {"text   \n", "line 1: text needs a file name"},
+  };
+  for (const example& e : examples) {
+    std::vector<script_command> c;
+    std::string error;
+    EXPECT_FALSE(parse_script(e.text, c, error)) << e.text;
+    EXPECT_EQ(error.rfind(e.message, 0), 0u) << e.text << " gave: " << error;
+  }
+}
+
+TEST(script, window_text_input_drops_characters_without_a_key) {
+  EXPECT_EQ(keys_from_text("a\xe2\x82\xac\xc3\xa9"), "a\x82");
+  EXPECT_EQ(keys_from_text("\xff"), "");
+}
+
+}  // namespace
+}  // namespace display

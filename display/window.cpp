@@ -1,0 +1,605 @@
+#include "display/window.h"
+
+#include <SDL.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <thread>
+#include <vector>
+
+#include "display/child.h"
+#include "display/picture.h"
+#include "display/script.h"
+#include "platform/clock.h"
+#include "platform/machine.h"
+
+namespace display {
+
+namespace {
+
+using platform::screen_height;
+using platform::screen_width;
+
+std::int64_t now_us() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// The text cursor shows for this long, then hides for as long, as on the machine's text screen.
+constexpr std::int64_t blink_half_period_us = 267000;
+// A message in the title bar (where a screenshot went) stays this long.
+constexpr std::int64_t title_message_us = 4000000;
+
+// CHAOSLAB_TRACE=1 prints when keys arrive and frames are shown, for measuring latency.
+bool tracing() {
+  static const bool on = [] {
+    const char* t = std::getenv("CHAOSLAB_TRACE");
+    return t != nullptr && *t != '\0' && std::strcmp(t, "0") != 0;
+  }();
+  return on;
+}
+
+void trace(const char* what, const std::string& detail = "") {
+  if (!tracing()) return;
+  std::fprintf(stderr, "chaoslab: trace %.3f ms %s %s\n", static_cast<double>(now_us()) / 1000.0,
+               what, detail.c_str());
+}
+
+// ------------------------------------------------------------------------------ the bell
+
+// A short tone for character 7. The audio device is opened only while a tone plays, so a waiting
+// program costs no audio thread; with no audio device at all the bell is silent.
+class bell {
+ public:
+  ~bell() { close(); }
+
+  void ring(std::int64_t now) {
+    if (broken_) return;
+    if (device_ == 0 && !open()) {
+      broken_ = true;
+      return;
+    }
+    // A tone already sounding covers bells that come in a burst.
+    if (SDL_GetQueuedAudioSize(device_) == 0)
+      SDL_QueueAudio(device_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof tone_[0]));
+    close_at_ = now + tone_ms * 1000 + 1000000;
+  }
+
+  void tick(std::int64_t now) {
+    if (device_ != 0 && now >= close_at_ && SDL_GetQueuedAudioSize(device_) == 0) close();
+  }
+
+ private:
+  static constexpr int tone_ms = 180;
+  static constexpr double tone_hz = 880;
+
+  // Whether a sound device may be there at all: without one, SDL's ALSA backend would fill the
+  // terminal with complaints at the first bell. SDL_AUDIODRIVER overrides the guess.
+  static bool audio_may_exist() {
+    if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr)
+      return true;
+    struct stat st {};
+    if (stat("/dev/snd", &st) == 0) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr)
+      for (const char* socket : {"/pulse/native", "/pipewire-0"})
+        if (stat((std::string(run) + socket).c_str(), &st) == 0) return true;
+    return false;
+  }
+
+  bool open() {
+    if (!audio_may_exist()) return false;
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    if (tone_.empty()) {
+      // A soft square wave with short ramps at both ends, so it starts and stops without a click.
+      const int samples = want.freq * tone_ms / 1000, ramp = want.freq / 200;
+      tone_.resize(static_cast<std::size_t>(samples));
+      for (int i = 0; i < samples; ++i) {
+        const double phase = std::fmod(i * tone_hz / want.freq, 1.0);
+        const double envelope = std::min({1.0, i / static_cast<double>(ramp),
+                                          (samples - i) / static_cast<double>(ramp)});
+        tone_[static_cast<std::size_t>(i)] =
+            static_cast<std::int16_t>((phase < 0.5 ? 1 : -1) * 6000 * envelope);
+      }
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void close() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  bool broken_ = false;
+  std::int64_t close_at_ = 0;
+  std::vector<std::int16_t> tone_;
+};
+
+// ------------------------------------------------------------------------------ keys
+
+// The key codes of a key that text input does not give: character 0 and a scan code for the
+// arrows, the editing keys and F1 to F10, or one control character. Empty for anything else.
+std::string key_code(const SDL_Keysym& key) {
+  namespace k = platform::keys;
+  const bool num_lock = (key.mod & KMOD_NUM) != 0;
+  switch (key.scancode) {
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return std::string(1, k::enter);
+    case SDL_SCANCODE_ESCAPE:
+      return std::string(1, k::escape);
+    case SDL_SCANCODE_BACKSPACE:
+      return std::string(1, k::backspace);
+    case SDL_SCANCODE_TAB:
+      return std::string(1, k::tab);
+    case SDL_SCANCODE_UP:
+      return k::extended(k::up);
+    case SDL_SCANCODE_DOWN:
+      return k::extended(k::down);
+    case SDL_SCANCODE_LEFT:
+      return k::extended(k::left);
+    case SDL_SCANCODE_RIGHT:
+      return k::extended(k::right);
+    case SDL_SCANCODE_HOME:
+      return k::extended(k::home);
+    case SDL_SCANCODE_END:
+      return k::extended(k::end);
+    case SDL_SCANCODE_PAGEUP:
+      return k::extended(k::page_up);
+    case SDL_SCANCODE_PAGEDOWN:
+      return k::extended(k::page_down);
+    case SDL_SCANCODE_INSERT:
+      return k::extended(k::insert);
+    case SDL_SCANCODE_DELETE:
+      return k::extended(k::del);
+    default:
+      break;
+  }
+  if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10)
+    return k::extended(static_cast<std::uint8_t>(k::f1 + (key.scancode - SDL_SCANCODE_F1)));
+  // With Num Lock off the keypad is the cursor block; with it on, text input gives the digits.
+  if (!num_lock) {
+    switch (key.scancode) {
+      case SDL_SCANCODE_KP_8:
+        return k::extended(k::up);
+      case SDL_SCANCODE_KP_2:
+        return k::extended(k::down);
+      case SDL_SCANCODE_KP_4:
+        return k::extended(k::left);
+      case SDL_SCANCODE_KP_6:
+        return k::extended(k::right);
+      case SDL_SCANCODE_KP_7:
+        return k::extended(k::home);
+      case SDL_SCANCODE_KP_1:
+        return k::extended(k::end);
+      case SDL_SCANCODE_KP_9:
+        return k::extended(k::page_up);
+      case SDL_SCANCODE_KP_3:
+        return k::extended(k::page_down);
+      case SDL_SCANCODE_KP_0:
+        return k::extended(k::insert);
+      case SDL_SCANCODE_KP_PERIOD:
+        return k::extended(k::del);
+      default:
+        break;
+    }
+  }
+  return "";
+}
+
+// ------------------------------------------------------------------------------ screenshots
+
+std::string screenshot_directory() {
+  struct stat st {};
+  auto is_directory = [&](const std::string& d) {
+    return !d.empty() && stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  };
+  if (const char* d = std::getenv("XDG_PICTURES_DIR"); d != nullptr && is_directory(d)) return d;
+  if (const char* home = std::getenv("HOME"); home != nullptr) {
+    const std::string pictures = std::string(home) + "/Pictures";
+    if (is_directory(pictures)) return pictures;
+  }
+  char cwd[PATH_MAX];
+  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
+}
+
+// Saves the screen at 4:3 under a new name; returns the message for the title bar.
+std::string save_screenshot(const platform::video_memory& vm, const std::string& name) {
+  const picture shot = aspect_correct(screen_picture(vm));
+  char stamp[32];
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string base = screenshot_directory() + "/" + name + "-" + stamp;
+  std::string error;
+  for (int n = 1; n <= 99; ++n) {
+    const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+    if (write_png(path, shot, true, error)) return "screenshot saved to " + path;
+    if (errno != EEXIST) break;
+  }
+  std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+  return "screenshot failed";
+}
+
+// ------------------------------------------------------------------------------ the window
+
+// SDL for the life of the display. SDL_Quit is left out on purpose: it unloads the OpenGL driver,
+// which leaves its allocations behind unreachable, and the leak checker of the test build would
+// fail every run on them; the window and renderer are destroyed and the process ends right after.
+struct sdl_session {
+  bool ok = false;
+  explicit sdl_session(Uint32 flags) { ok = SDL_Init(flags) == 0; }
+};
+
+// The default window: as large as the desktop allows at 4:3, a whole multiple of 640 x 480 when
+// one comes close to that.
+void default_size(int& width, int& height) {
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  // Room for the title bar and frame that the window manager adds.
+  const int room_w = std::max(320, usable.w - 16), room_h = std::max(240, usable.h - 56);
+  int w = std::min(room_w, room_h * 4 / 3);
+  const int k = w / 640;
+  if (k >= 1 && k * 640 * 100 >= w * 85) {
+    width = 640 * k;
+    height = 480 * k;
+    return;
+  }
+  width = w;
+  height = w * 3 / 4;
+}
+
+class window {
+ public:
+  window(platform::video_memory& vm, program_process& program, std::string name)
+      : vm_(vm),
+        program_(program),
+        name_(std::move(name)),
+        frame_(screen_width * screen_height),
+        shown_(screen_width * screen_height) {}
+
+  ~window() {
+    if (watcher_.joinable()) watcher_.join();
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+  }
+
+  bool open(std::string& error) {
+    int w = 0, h = 0;
+    default_size(w, h);
+    window_ = SDL_CreateWindow(name_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    program_ended_event_ = SDL_RegisterEvents(1);
+    read_refresh_rate();
+    SDL_StartTextInput();
+    return true;
+  }
+
+  // Shows the program until it ends or the window closes; returns the exit code.
+  int run() {
+    watch_program();
+    std::int64_t last_frame = now_us() - frame_us_;
+    blink_epoch_ = last_activity_ = now_us();
+    for (;;) {
+      const std::int64_t due = next_check(last_frame);
+      const std::int64_t wait_us = due - now_us();
+      const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, timeout_ms) != 0) {
+        handle(e);
+        while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
+      }
+      if (quit_) return 0;
+      if (program_gone_ && !program_.alive()) return ended();
+      const std::int64_t now = now_us();
+      if (now < last_frame + frame_us_) continue;  // never faster than the display refreshes
+      last_frame = now;
+      frame(now);
+    }
+  }
+
+ private:
+  // While the screen stands still the display looks at it less often: a key, or a change it
+  // finds, brings back the full rate at once.
+  static constexpr std::int64_t still_after_us = 1000000;
+  static constexpr std::int64_t still_check_us = 50000;
+
+  std::int64_t next_check(std::int64_t last_frame) const {
+    const std::int64_t now = now_us();
+    if (stale_ || now - last_activity_ < still_after_us) return last_frame + frame_us_;
+    std::int64_t due = last_frame + still_check_us;
+    if (vm_.mode == 0 && vm_.cursor_visible != 0) {
+      const std::int64_t toggle =
+          blink_epoch_ + ((now - blink_epoch_) / blink_half_period_us + 1) * blink_half_period_us;
+      due = std::min(due, toggle);
+    }
+    return std::max(due, last_frame + frame_us_);
+  }
+
+  // A thread that waits for the program to end and wakes the window loop when it does, so the
+  // loop never has to ask.
+  void watch_program() {
+    const pid_t pid = program_.pid();
+    const Uint32 event = program_ended_event_;
+    watcher_ = std::thread([pid, event] {
+      siginfo_t info{};
+      while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0 &&
+             errno == EINTR) {
+      }
+      SDL_Event e{};
+      e.type = event;
+      SDL_PushEvent(&e);
+    });
+  }
+
+  int ended() {
+    if (program_.crashed())
+      std::fprintf(stderr, "chaoslab: %s %s\n", running_name(vm_, name_).c_str(),
+                   program_.crash_reason().c_str());
+    return program_.exit_code();
+  }
+
+  void read_refresh_rate() {
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    int hz = SDL_GetCurrentDisplayMode(index < 0 ? 0 : index, &mode) == 0 ? mode.refresh_rate : 0;
+    if (hz < 24 || hz > 1000) hz = 60;
+    frame_us_ = (1000000 + hz - 1) / hz;
+  }
+
+  void handle(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) read_refresh_rate();
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+        stale_ = true;  // resized, exposed, shown: draw it all again
+        break;
+      case SDL_KEYDOWN:
+        key_down(e.key);
+        break;
+      case SDL_TEXTINPUT:
+        type(keys_from_text(e.text.text));
+        break;
+      default:
+        if (e.type == program_ended_event_) program_gone_ = true;
+        break;
+    }
+  }
+
+  void key_down(const SDL_KeyboardEvent& key) {
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    // The display's own keys never reach the program.
+    if (alt && (key.keysym.scancode == SDL_SCANCODE_RETURN ||
+                key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+      if (key.repeat == 0) toggle_full_screen();
+      return;
+    }
+    if (ctrl && key.keysym.scancode == SDL_SCANCODE_F5) {
+      if (key.repeat == 0) {
+        title_message_ = save_screenshot(vm_, running_name(vm_, name_));
+        title_message_until_ = now_us() + title_message_us;
+        last_activity_ = now_us();
+      }
+      return;
+    }
+    if (alt && key.keysym.scancode == SDL_SCANCODE_TAB) return;  // the window manager's
+    type(key_code(key.keysym));
+  }
+
+  void type(const std::string& keys) {
+    if (keys.empty()) return;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(keys.data());
+    for (std::size_t i = 0; i < keys.size();) {
+      const std::uint32_t n = (bytes[i] == 0 && i + 1 < keys.size()) ? 2 : 1;
+      platform::push_key(vm_, bytes + i, n);  // a full ring drops the key, as the machine did
+      i += n;
+    }
+    blink_epoch_ = last_activity_ = now_us();  // the cursor shows at once while typing
+    trace("key");
+  }
+
+  void toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (!full) {
+      SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+      windowed_plain_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) == 0;
+    }
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // Without a window manager SDL forgets the size it goes back to: say it again.
+    if (full && windowed_plain_) SDL_SetWindowSize(window_, windowed_w_, windowed_h_);
+    SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+    stale_ = true;
+    last_activity_ = now_us();
+  }
+
+  // One frame tick: shows what changed on the screen since the last one.
+  void frame(std::int64_t now) {
+    update_title(now);
+    if (const std::uint32_t bells = vm_.bell_counter.load(std::memory_order_relaxed);
+        bells != shown_bells_) {
+      shown_bells_ = bells;
+      bell_.ring(now);
+    }
+    bell_.tick(now);
+
+    const std::uint32_t counter = vm_.change_counter.load(std::memory_order_acquire);
+    const bool cursor = vm_.mode == 0 && vm_.cursor_visible != 0 &&
+                        ((now - blink_epoch_) / blink_half_period_us) % 2 == 0;
+    if (!stale_ && counter == shown_counter_ && cursor == cursor_shown_ &&
+        (!cursor || (vm_.cursor_row == cursor_row_ && vm_.cursor_column == cursor_column_)))
+      return;
+    if (counter != shown_counter_) last_activity_ = now;
+    shown_counter_ = counter;
+    cursor_shown_ = cursor;
+    cursor_row_ = vm_.cursor_row;
+    cursor_column_ = vm_.cursor_column;
+    render_screen(vm_, frame_.data());
+    if (cursor) paint_cursor(vm_, frame_.data());
+    if (show()) trace("frame", running_name(vm_, name_));
+  }
+
+  // Puts the changed part of the frame into the window; false when nothing needed showing.
+  bool show() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    const bool resized = surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_;
+    int x0 = 0, y0 = 0, x1 = screen_width - 1, y1 = screen_height - 1;
+    if (!stale_ && !resized && !changed_box(frame_.data(), shown_.data(), x0, y0, x1, y1))
+      return false;
+    const bool whole = stale_ || resized;
+    if (resized) {
+      surface_ = surface;
+      surface_w_ = surface->w;
+      surface_h_ = surface->h;
+      scaler_ = scaler(place_4_3(surface->w, surface->h));
+      if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+      shadow_ = nullptr;
+      // Surfaces in another layout get the picture through a converting blit.
+      if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+          surface->format->format != SDL_PIXELFORMAT_ARGB8888)
+        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
+                                                 SDL_PIXELFORMAT_RGB888);
+    }
+    stale_ = false;
+    SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
+    auto* pixels = static_cast<std::uint32_t*>(target->pixels);
+    const int pitch = target->pitch / 4;
+    if (whole) {
+      for (int y = 0; y < target->h; ++y)
+        std::fill(pixels + static_cast<std::size_t>(y) * pitch,
+                  pixels + static_cast<std::size_t>(y) * pitch + target->w, 0xff000000u);
+      scaler_.draw(frame_.data(), pixels, pitch, 0, 0, screen_width - 1, screen_height - 1);
+    }
+    const placement drawn = scaler_.draw(frame_.data(), pixels, pitch, x0, y0, x1, y1);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    SDL_Rect rect = whole ? SDL_Rect{0, 0, target->w, target->h}
+                          : SDL_Rect{drawn.x, drawn.y, drawn.width, drawn.height};
+    if (shadow_ != nullptr) SDL_BlitSurface(shadow_, &rect, surface, &rect);
+    if (whole)
+      SDL_UpdateWindowSurface(window_);
+    else
+      SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    frame_.swap(shown_);
+    return true;
+  }
+
+  void update_title(std::int64_t now) {
+    std::string title = running_name(vm_, name_);
+    if (!title_message_.empty()) {
+      if (now < title_message_until_)
+        title += " - " + title_message_;
+      else
+        title_message_.clear();
+    }
+    if (title != title_) {
+      title_ = title;
+      SDL_SetWindowTitle(window_, title_.c_str());
+    }
+  }
+
+  platform::video_memory& vm_;
+  program_process& program_;
+  std::string name_;
+  std::vector<std::uint32_t> frame_, shown_;  // this frame, and what the window shows
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // the window's, as last seen
+  int surface_w_ = 0, surface_h_ = 0;
+  SDL_Surface* shadow_ = nullptr;   // for window surfaces of another pixel layout
+  scaler scaler_;
+  bell bell_;
+  std::thread watcher_;
+  Uint32 program_ended_event_ = 0;
+  std::int64_t frame_us_ = 16667;
+  std::int64_t blink_epoch_ = 0, last_activity_ = 0;
+  int windowed_w_ = 0, windowed_h_ = 0;
+  bool windowed_plain_ = true;  // not maximised before full screen
+  bool quit_ = false;
+  bool program_gone_ = false;
+  bool stale_ = true;
+  std::uint32_t shown_counter_ = 0;
+  std::uint32_t shown_bells_ = 0;
+  bool cursor_shown_ = false;
+  int cursor_row_ = 0, cursor_column_ = 0;
+  std::string title_, title_message_;
+  std::int64_t title_message_until_ = 0;
+};
+
+}  // namespace
+
+// SDL's D-Bus connection is never freed (D-Bus keeps it for the process): the test build's leak
+// checker would report it at every exit and fail the run with exit code 1.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1\n";
+}
+extern "C" __attribute__((used)) const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
+int run_window(const std::string& program_argument, bool no_graphics) {
+  std::string error;
+  const auto path = program_path(program_argument, error);
+  if (!path) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    return 2;
+  }
+  shared_screen screen;
+  if (!screen.create(error)) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    return 1;
+  }
+  screen.memory().graphics_available = no_graphics ? 0 : 1;
+  // A teaching program left waiting may let the screen saver come.
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (!sdl.ok) {
+    std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  program_process program;
+  window w(screen.memory(), program, base_name(*path));
+  if (!w.open(error)) {
+    std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", error.c_str());
+    return 1;
+  }
+  if (!program.start(*path, screen, error)) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    return 127;
+  }
+  const int code = w.run();
+  program.kill_all();
+  return code;
+}
+
+}  // namespace display

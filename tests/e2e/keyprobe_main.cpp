@@ -1,0 +1,7 @@
+#include "platform/program_main.h"
+#include "tests/e2e/keyprobe.h"
+
+int main(int argc, char** argv) {
+  return platform::program_main(argc, argv, "keyprobe",
+                                [](platform::machine& m) { return keyprobe::keyprobe(m).run(); });
+}

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# The window under Xvfb: real key events typed with xdotool reach keyprobe as the machine's key
+# codes (its check screen turns green and blue only for exactly the right codes), the screen is
+# shown at 4:3 with black borders, the display keeps Alt+Enter and Ctrl+F5 for itself, and
+# closing or killing the display leaves no process behind.
+# Usage: window_test.sh CHAOSLAB WORKDIR. Exits 77 (skipped) when Xvfb or the tools are missing.
+set -uo pipefail
+
+chaoslab=$1
+workdir=$2
+for tool in Xvfb xdotool import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "skipped: $tool is not installed"
+    exit 77
+  fi
+done
+
+rm -rf "$workdir"
+mkdir -p "$workdir/pictures"
+cd "$workdir" || exit 1
+
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# A private X server on a free display number.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.log &
+pids+=($!)
+for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
+[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.log)"
+export DISPLAY=":$(head -n1 display.txt)"
+export XDG_PICTURES_DIR="$workdir/pictures"
+
+# The processes a display started: the program and the guard.
+children_of() { cat /proc/"$1"/task/*/children 2>/dev/null; }
+# A process that still runs (a zombie has ended: it only waits to be reaped).
+running() { [ -r /proc/"$1"/stat ] && [ "$(awk '{print $3}' /proc/"$1"/stat 2>/dev/null)" != Z ]; }
+gone_soon() {
+  for _ in $(seq 50); do running "$1" || return 0; sleep 0.1; done
+  return 1
+}
+
+start_display() {
+  "$chaoslab" keyprobe 2>>chaoslab.err &
+  display_pid=$!
+  pids+=("$display_pid")
+  window=$(timeout 20 xdotool search --sync --name '^keyprobe' | head -n1)
+  [ -n "$window" ] || fail "no keyprobe window appeared"
+  xdotool windowfocus --sync "$window"
+  sleep 0.3
+}
+
+# The colour of a pixel of the root window, as RRGGBB.
+pixel() {
+  local offset=$(( ($2 * 1024 + $1) * 3 ))
+  od -An -tx1 -j "$offset" -N3 "$3" | tr -d ' \n'
+}
+
+shoot() {
+  import -window root "$1.png"
+  import -window root -depth 8 "rgb:$1.rgb"
+}
+
+# ---- keys and the picture
+start_display
+xdotool key b  # the bell: silent without an audio device, never an error
+xdotool key k
+sleep 0.3
+xdotool key ctrl+F5
+xdotool type --delay 50 'aZ7'
+geometry() {
+  xdotool getwindowgeometry --shell "$window" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+read -r x y w h < <(geometry)
+# Full screen and back (with no window manager to honour it, only the way back is checked).
+xdotool key alt+Return
+sleep 0.5
+xdotool key alt+Return
+sleep 0.5
+xdotool type --delay 50 'é'
+xdotool key --delay 50 Return Escape BackSpace Tab space Up Down Left Right Home End Prior Next \
+  Insert Delete F1 F10 KP_Up
+sleep 1
+shoot keys
+echo "window at $x,$y size ${w}x$h"
+# The screen fills the middle of the window at 4:3: green on the left, blue on the right.
+[ "$(pixel $((x + w / 4)) $((y + h / 2)) keys.rgb)" = 55ff55 ] ||
+  fail "the left half is not green (keys wrong or not shown): see $workdir/keys.png"
+[ "$(pixel $((x + 3 * w / 4)) $((y + h / 2)) keys.rgb)" = 5555ff ] ||
+  fail "the right half is not blue: see $workdir/keys.png"
+# The white outline shows on all four sides: nothing is cut off.
+[ "$(pixel $((x + w / 4)) "$y" keys.rgb)" = ffffff ] || fail "the top line is missing"
+[ "$(pixel $((x + w / 4)) $((y + h - 1)) keys.rgb)" = ffffff ] || fail "the bottom line is missing"
+[ "$(pixel "$x" $((y + h / 4)) keys.rgb)" = ffffff ] || fail "the left line is missing"
+right=$(pixel $((x + w - 1)) $((y + h / 4)) keys.rgb)$(pixel $((x + w - 2)) $((y + h / 4)) keys.rgb)
+[[ $right == *ffffff* ]] || fail "the right line is missing"
+
+shots=(pictures/keyprobe-*.png)
+[ -f "${shots[0]}" ] || fail "Ctrl+F5 saved no screenshot"
+size=$(identify -format '%wx%h' "${shots[0]}")
+[ "$size" = 1280x960 ] || fail "the screenshot is $size, not 1280x960"
+
+# A window that is not 4:3: the picture keeps its shape, with black bars beside it.
+xdotool windowsize --sync "$window" 900 500
+sleep 0.5
+shoot wide
+read -r x y w h < <(geometry)
+[ "$w" = 900 ] && [ "$h" = 500 ] || fail "the window is ${w}x$h, not 900x500"
+# 640 x 480 in the middle (a whole multiple of the screen's width): x 130..769, y 10..489.
+[ "$(pixel $((x + 60)) $((y + 250)) wide.rgb)" = 000000 ] || fail "no black bar on the left"
+[ "$(pixel $((x + 840)) $((y + 250)) wide.rgb)" = 000000 ] || fail "no black bar on the right"
+[ "$(pixel $((x + 132)) $((y + 250)) wide.rgb)" = 55ff55 ] || fail "the picture does not start at 130"
+[ "$(pixel $((x + 767)) $((y + 250)) wide.rgb)" = 5555ff ] || fail "the picture does not end at 769"
+[ "$(pixel $((x + 129)) $((y + 250)) wide.rgb)" = 000000 ] || fail "the picture is wider than 4:3"
+
+# ---- closing the display ends the program and its guard
+children=$(children_of "$display_pid")
+[ -n "$children" ] || fail "the display has no program running"
+kill -TERM "$display_pid"
+wait "$display_pid"
+for c in $children; do gone_soon "$c" || fail "process $c outlived the display"; done
+
+# ---- a killed display leaves nothing behind either
+start_display
+children=$(children_of "$display_pid")
+kill -KILL "$display_pid"
+wait "$display_pid" 2>/dev/null
+for c in $children; do gone_soon "$c" || fail "process $c outlived the killed display"; done
+
+# ---- a crash closes the window with a one-line reason
+start_display
+xdotool key c
+wait "$display_pid"
+code=$?
+[ "$code" = 134 ] || fail "after a crash the display ended with $code, not 134"
+grep -q "chaoslab: keyprobe ended by signal 6 (Aborted)" chaoslab.err ||
+  fail "no reason for the crash on stderr: $(cat chaoslab.err)"
+
+echo "window test passed"
