@@ -53,7 +53,8 @@ bool shared_screen::create(std::string& error) {
   }
   // A program may write the screen but never resize it under the display's feet.
   fcntl(fd_, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
-  void* p = mmap(nullptr, sizeof(platform::video_memory), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+  void* p =
+      mmap(nullptr, sizeof(platform::video_memory), PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
   if (p == MAP_FAILED) {
     error = error_text("cannot map the screen memory");
     return false;

@@ -1,5 +1,6 @@
 #include "display/headless.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -48,9 +49,11 @@ bool write_text(const std::string& path, const std::string& text, std::string& e
 class runner {
  public:
   runner(platform::video_memory& vm, program_process& program, std::string name)
-      : vm_(vm), program_(program), name_(std::move(name)), driver_(vm, [this] {
-          return program_.alive();
-        }) {}
+      : vm_(vm),
+        program_(program),
+        name_(std::move(name)),
+        driver_(vm, [this] { return still_there(); }),
+        started_(std::chrono::steady_clock::now()) {}
 
   // Plays one command; false (with error) when the run must stop.
   bool play(const script_command& c, std::string& error) {
@@ -74,6 +77,8 @@ class runner {
   }
 
   bool ended() const { return driver_.ended(); }
+  // The program never set up its screen: not a program of the suite.
+  bool foreign() const { return foreign_; }
 
  private:
   static bool located(const script_command& c, bool ok, std::string& error) {
@@ -92,11 +97,28 @@ class runner {
       if (driver_.ended()) return true;  // no one is left to read them
       // The ring is full: the program reads what waits before more can be typed.
       note(driver_.run_until_idle());
-      if (!driver_.ended() &&
-          platform::keys_waiting(vm_) + n > platform::key_ring_size) {
+      if (!driver_.ended() && platform::keys_waiting(vm_) + n > platform::key_ring_size) {
         error = "line " + std::to_string(c.line) + ": " + running_name(vm_, name_) +
-                " reads no keys and " + std::to_string(platform::key_ring_size) +
-                " are waiting";
+                " reads no keys and " + std::to_string(platform::key_ring_size) + " are waiting";
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // Asked while the driver waits for the program: false once it has ended, or when it has not
+  // set up its screen after a long while (then it never will, and the run would wait forever).
+  bool still_there() {
+    if (!program_.alive()) return false;
+    if (!attached_) {
+      attached_ = vm_.window_title[0] != '\0';
+      if (!attached_ && std::chrono::steady_clock::now() - started_ > attach_limit) {
+        std::fprintf(
+            stderr,
+            "chaoslab: %s does not use the chaoslab screen; it is not a program of the suite\n",
+            name_.c_str());
+        foreign_ = true;
+        program_.kill_all();
         return false;
       }
     }
@@ -114,6 +136,9 @@ class runner {
   program_process& program_;
   std::string name_;
   platform::driver driver_;
+  std::chrono::steady_clock::time_point started_;
+  bool attached_ = false, foreign_ = false;
+  static constexpr std::chrono::seconds attach_limit{10};
 };
 
 }  // namespace
@@ -158,6 +183,7 @@ int run_headless(const headless_options& options) {
       return bad_script_exit;
     }
   }
+  if (run.foreign()) return cannot_start_exit;
   if (!run.ended()) {
     program.kill_all();
     return 0;

@@ -7,8 +7,8 @@
 namespace display {
 
 struct headless_options {
-  std::string script;   // the script file
-  std::string program;  // a program name of the suite, or a path
+  std::string script;        // the script file
+  std::string program;       // a program name of the suite, or a path
   bool no_graphics = false;  // opening the graphics screen fails
 };
 

@@ -45,7 +45,8 @@ void paint_cursor(const platform::video_memory& vm, std::uint32_t* out) {
   const int x0 = (column - 1) * platform::cell_width;
   for (int line = cursor_first_line; line <= cursor_last_line; ++line) {
     std::uint32_t* p =
-        out + static_cast<std::size_t>((row - 1) * platform::cell_height + line) * screen_width + x0;
+        out + static_cast<std::size_t>((row - 1) * platform::cell_height + line) * screen_width +
+        x0;
     std::fill(p, p + platform::cell_width, colour);
   }
 }
@@ -65,7 +66,8 @@ picture aspect_correct(const picture& screen) {
   p.height = 960;
   p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
   scaler({0, 0, p.width, p.height})
-      .draw(screen.pixels.data(), p.pixels.data(), p.width, 0, 0, screen_width - 1, screen_height - 1);
+      .draw(screen.pixels.data(), p.pixels.data(), p.width, 0, 0, screen_width - 1,
+            screen_height - 1);
   return p;
 }
 
@@ -141,8 +143,10 @@ scaler::scaler(placement p) : p_(p) {
   p_.height = std::max(1, p_.height);
   column_of_.resize(static_cast<std::size_t>(p_.width));
   row_of_.resize(static_cast<std::size_t>(p_.height));
-  for (int x = 0; x < p_.width; ++x) column_of_[static_cast<std::size_t>(x)] = nearest(x, p_.width, screen_width);
-  for (int y = 0; y < p_.height; ++y) row_of_[static_cast<std::size_t>(y)] = nearest(y, p_.height, screen_height);
+  for (int x = 0; x < p_.width; ++x)
+    column_of_[static_cast<std::size_t>(x)] = nearest(x, p_.width, screen_width);
+  for (int y = 0; y < p_.height; ++y)
+    row_of_[static_cast<std::size_t>(y)] = nearest(y, p_.height, screen_height);
 }
 
 placement scaler::draw(const std::uint32_t* screen, std::uint32_t* out, int pitch, int x0, int y0,

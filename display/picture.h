@@ -30,11 +30,12 @@ picture aspect_correct(const picture& screen);
 // when one is there).
 bool write_png(const std::string& path, const picture& p, bool exclusive, std::string& error);
 
-// Where a picture of width x height goes inside an output area: 4:3, centred, black around it;
-// a whole multiple of the picture's width when one comes close enough, so columns stay even.
+// A rectangle of output pixels.
 struct placement {
   int x, y, width, height;
 };
+// Where the screen goes inside an output area: 4:3, centred, black around it; a whole multiple
+// of 640 x 480 when one comes within a tenth of the largest fit, so every column is as wide.
 placement place_4_3(int area_width, int area_height);
 
 // Nearest-neighbour scaling of the 640 x 350 screen into a placement: each output pixel shows
@@ -55,6 +56,7 @@ class scaler {
 
 // The smallest box (inclusive) holding every pixel where two 640 x 350 screens differ; false when
 // they are the same.
-bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1, int& y1);
+bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1,
+                 int& y1);
 
 }  // namespace display

@@ -12,14 +12,13 @@
 namespace display {
 namespace {
 
-TEST(picture, placement_keeps_4_3_centred_and_prefers_whole_multiples) {
+TEST(display_picture, placement_keeps_4_3_centred_and_prefers_whole_multiples) {
   struct example {
     int area_w, area_h;
     placement expected;
   };
   const example examples[] = {
-      {640, 480, {0, 0, 640, 480}},
-      {1280, 960, {0, 0, 1280, 960}},
+      {640, 480, {0, 0, 640, 480}},       {1280, 960, {0, 0, 1280, 960}},
       {1920, 1080, {240, 0, 1440, 1080}},  // 1280 would lose too much
       {1300, 1000, {10, 20, 1280, 960}},   // close to twice 640: every column two pixels
       {1200, 600, {200, 0, 800, 600}},     // wide window: black bars left and right
@@ -36,7 +35,53 @@ TEST(picture, placement_keeps_4_3_centred_and_prefers_whole_multiples) {
   }
 }
 
-struct screen_fixture : ::testing::Test {
+TEST(display_picture, scaling_is_nearest_and_partial_draws_cover_only_their_box) {
+  std::vector<std::uint32_t> screen(640 * 350);
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) screen[y * 640 + x] = static_cast<std::uint32_t>(y * 1000 + x);
+  // Twice across, 960 / 350 down, placed at (10, 5) in a 1300 x 970 area.
+  const scaler s({10, 5, 1280, 960});
+  std::vector<std::uint32_t> out(1300 * 970, 7);
+  const placement all = s.draw(screen.data(), out.data(), 1300, 0, 0, 639, 349);
+  EXPECT_EQ(all.x, 10);
+  EXPECT_EQ(all.y, 5);
+  EXPECT_EQ(all.width, 1280);
+  EXPECT_EQ(all.height, 960);
+  EXPECT_EQ(out[5 * 1300 + 9], 7u);   // outside stays
+  EXPECT_EQ(out[5 * 1300 + 10], 0u);  // screen (0, 0)
+  EXPECT_EQ(out[5 * 1300 + 11], 0u);  // each column twice
+  EXPECT_EQ(out[5 * 1300 + 12], 1u);
+  EXPECT_EQ(out[(5 + 959) * 1300 + 10 + 1279], 349u * 1000 + 639);
+  for (int y = 0; y < 960; ++y)  // every output row shows the screen row under its centre
+    ASSERT_EQ(out[(5 + y) * 1300 + 10] / 1000,
+              static_cast<std::uint32_t>((2 * y + 1) * 350 / 1920));
+
+  // Redrawing one screen pixel touches only the output pixels that show it.
+  std::vector<std::uint32_t> again(1300 * 970, 7);
+  const placement one = s.draw(screen.data(), again.data(), 1300, 100, 200, 100, 200);
+  EXPECT_EQ(one.x, 10 + 200);
+  EXPECT_EQ(one.width, 2);
+  EXPECT_GE(one.height, 2);
+  EXPECT_LE(one.height, 3);
+  int touched = 0;
+  for (std::uint32_t v : again) touched += v != 7;
+  EXPECT_EQ(touched, one.width * one.height);
+}
+
+TEST(display_picture, changed_box_bounds_every_difference) {
+  std::vector<std::uint32_t> a(640 * 350, 0), b(640 * 350, 0);
+  int x0, y0, x1, y1;
+  EXPECT_FALSE(changed_box(a.data(), b.data(), x0, y0, x1, y1));
+  b[10 * 640 + 600] = 1;
+  b[300 * 640 + 3] = 1;
+  ASSERT_TRUE(changed_box(a.data(), b.data(), x0, y0, x1, y1));
+  EXPECT_EQ(x0, 3);
+  EXPECT_EQ(y0, 10);
+  EXPECT_EQ(x1, 600);
+  EXPECT_EQ(y1, 300);
+}
+
+struct display_screen : ::testing::Test {
   std::unique_ptr<platform::video_memory> vm = std::make_unique<platform::video_memory>();
   void SetUp() override { platform::reset_video_memory(*vm); }
   std::uint32_t at(const picture& p, int x, int y) {
@@ -44,7 +89,7 @@ struct screen_fixture : ::testing::Test {
   }
 };
 
-TEST_F(screen_fixture, pixels_show_through_the_palette) {
+TEST_F(display_screen, pixels_show_through_the_palette) {
   vm->pixels[0][0] = 6;
   vm->pixels[349][639] = 15;
   vm->pixels[10][10] = 0xf3;  // garbage from another process reads as its low four bits
@@ -60,7 +105,7 @@ TEST_F(screen_fixture, pixels_show_through_the_palette) {
   EXPECT_EQ(at(p, 1, 0), 0u);
 }
 
-TEST_F(screen_fixture, the_cursor_underlines_its_cell_in_text_mode_only) {
+TEST_F(display_screen, the_cursor_underlines_its_cell_in_text_mode_only) {
   vm->cursor_row = 3;
   vm->cursor_column = 2;
   vm->text[2][1].foreground = 14;
@@ -83,7 +128,7 @@ TEST_F(screen_fixture, the_cursor_underlines_its_cell_in_text_mode_only) {
   }
 }
 
-TEST_F(screen_fixture, screenshots_are_4_3_and_png_files_read_back_exactly) {
+TEST_F(display_screen, screenshots_are_4_3_and_png_files_read_back_exactly) {
   for (int x = 0; x < 640; ++x) vm->pixels[349][x] = 12;
   vm->pixels[0][639] = 9;
   const picture shot = aspect_correct(screen_picture(*vm));

@@ -29,13 +29,11 @@ const std::array<named_key, 25>& key_names() {
     return keys;
   }();
   static const std::array<named_key, 25> names = {{
-      {"enter", "\r"},   {"esc", "\x1b"},   {"space", " "},    {"backspace", "\b"},
-      {"tab", "\t"},     {"up", up},        {"down", down},    {"left", left},
-      {"right", right},  {"home", home},    {"end", end},      {"pgup", pgup},
-      {"pgdn", pgdn},    {"ins", ins},      {"del", del},      {"f1", f[0]},
-      {"f2", f[1]},      {"f3", f[2]},      {"f4", f[3]},      {"f5", f[4]},
-      {"f6", f[5]},      {"f7", f[6]},      {"f8", f[7]},      {"f9", f[8]},
-      {"f10", f[9]},
+      {"enter", "\r"}, {"esc", "\x1b"}, {"space", " "}, {"backspace", "\b"}, {"tab", "\t"},
+      {"up", up},      {"down", down},  {"left", left}, {"right", right},    {"home", home},
+      {"end", end},    {"pgup", pgup},  {"pgdn", pgdn}, {"ins", ins},        {"del", del},
+      {"f1", f[0]},    {"f2", f[1]},    {"f3", f[2]},   {"f4", f[3]},        {"f5", f[4]},
+      {"f6", f[5]},    {"f7", f[6]},    {"f8", f[7]},   {"f9", f[8]},        {"f10", f[9]},
   }};
   return names;
 }
@@ -44,7 +42,11 @@ const std::array<named_key, 25>& key_names() {
 long next_code_point(std::string_view text, std::size_t& i) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned char first = byte(i);
-  int length = first < 0x80 ? 1 : (first >> 5) == 6 ? 2 : (first >> 4) == 14 ? 3 : (first >> 3) == 30 ? 4 : 0;
+  int length = first < 0x80         ? 1
+               : (first >> 5) == 6  ? 2
+               : (first >> 4) == 14 ? 3
+               : (first >> 3) == 30 ? 4
+                                    : 0;
   if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
     ++i;
     return -1;
@@ -188,8 +190,8 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands,
       if (ms.empty()) return fail("wait needs a number of milliseconds");
       std::int64_t value = 0;
       for (char d : ms) {
-        if (d < '0' || d > '9') return fail("wait needs a whole number of milliseconds, not \"" +
-                                            std::string(ms) + "\"");
+        if (d < '0' || d > '9')
+          return fail("wait needs a whole number of milliseconds, not \"" + std::string(ms) + "\"");
         value = value * 10 + (d - '0');
         if (value > longest_wait_ms)
           return fail("wait is at most " + std::to_string(longest_wait_ms) + " ms");

@@ -7,7 +7,7 @@ namespace {
 
 using kind = script_command::kind;
 
-TEST(script, reads_every_command_and_skips_comments_and_blank_lines) {
+TEST(headless_script, reads_every_command_and_skips_comments_and_blank_lines) {
   const std::string text =
       "# a tour\n"
       "\n"
@@ -33,7 +33,7 @@ TEST(script, reads_every_command_and_skips_comments_and_blank_lines) {
   EXPECT_EQ(c[4].line, 7);
 }
 
-TEST(script, type_text_is_taken_as_written) {
+TEST(headless_script, type_text_is_taken_as_written) {
   struct example {
     const char* text;
     std::string keys;
@@ -55,7 +55,7 @@ TEST(script, type_text_is_taken_as_written) {
   }
 }
 
-TEST(script, a_bad_line_is_reported_with_its_number) {
+TEST(headless_script, a_bad_line_is_reported_with_its_number) {
   struct example {
     const char* text;
     const char* message;
@@ -84,7 +84,7 @@ TEST(script, a_bad_line_is_reported_with_its_number) {
   }
 }
 
-TEST(script, window_text_input_drops_characters_without_a_key) {
+TEST(headless_script, window_text_input_drops_characters_without_a_key) {
   EXPECT_EQ(keys_from_text("a\xe2\x82\xac\xc3\xa9"), "a\x82");
   EXPECT_EQ(keys_from_text("\xff"), "");
 }

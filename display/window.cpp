@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -115,8 +116,8 @@ class bell {
       tone_.resize(static_cast<std::size_t>(samples));
       for (int i = 0; i < samples; ++i) {
         const double phase = std::fmod(i * tone_hz / want.freq, 1.0);
-        const double envelope = std::min({1.0, i / static_cast<double>(ramp),
-                                          (samples - i) / static_cast<double>(ramp)});
+        const double envelope = std::min(
+            {1.0, i / static_cast<double>(ramp), (samples - i) / static_cast<double>(ramp)});
         tone_[static_cast<std::size_t>(i)] =
             static_cast<std::int16_t>((phase < 0.5 ? 1 : -1) * 6000 * envelope);
       }
@@ -245,12 +246,11 @@ std::string save_screenshot(const platform::video_memory& vm, const std::string&
 
 // ------------------------------------------------------------------------------ the window
 
-// SDL for the life of the display. SDL_Quit is left out on purpose: it unloads the OpenGL driver,
-// which leaves its allocations behind unreachable, and the leak checker of the test build would
-// fail every run on them; the window and renderer are destroyed and the process ends right after.
+// SDL for the life of the display.
 struct sdl_session {
   bool ok = false;
   explicit sdl_session(Uint32 flags) { ok = SDL_Init(flags) == 0; }
+  ~sdl_session() { SDL_Quit(); }
 };
 
 // The default window: as large as the desktop allows at 4:3, a whole multiple of 640 x 480 when
@@ -305,11 +305,10 @@ class window {
   // Shows the program until it ends or the window closes; returns the exit code.
   int run() {
     watch_program();
-    std::int64_t last_frame = now_us() - frame_us_;
+    last_present_ = now_us() - frame_us_;
     blink_epoch_ = last_activity_ = now_us();
     for (;;) {
-      const std::int64_t due = next_check(last_frame);
-      const std::int64_t wait_us = due - now_us();
+      const std::int64_t wait_us = next_check(now_us()) - now_us();
       const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout_ms) != 0) {
@@ -318,29 +317,30 @@ class window {
       }
       if (quit_) return 0;
       if (program_gone_ && !program_.alive()) return ended();
-      const std::int64_t now = now_us();
-      if (now < last_frame + frame_us_) continue;  // never faster than the display refreshes
-      last_frame = now;
-      frame(now);
+      frame(now_us());
     }
   }
 
  private:
-  // While the screen stands still the display looks at it less often: a key, or a change it
-  // finds, brings back the full rate at once.
+  // While the screen stands still the display looks at it less often; a key brings quick looks
+  // for a moment, so the answer to it shows as soon as the program has drawn it.
   static constexpr std::int64_t still_after_us = 1000000;
   static constexpr std::int64_t still_check_us = 50000;
+  static constexpr std::int64_t quick_check_us = 2000;
+  static constexpr std::int64_t quick_for_us = 200000;
 
-  std::int64_t next_check(std::int64_t last_frame) const {
-    const std::int64_t now = now_us();
-    if (stale_ || now - last_activity_ < still_after_us) return last_frame + frame_us_;
-    std::int64_t due = last_frame + still_check_us;
+  std::int64_t next_check(std::int64_t now) const {
+    if (pending_)
+      return now < last_present_ + frame_us_ ? last_present_ + frame_us_ : now + quick_check_us;
+    if (now < quick_until_) return now + quick_check_us;
+    if (stale_ || now - last_activity_ < still_after_us) return now + frame_us_;
+    std::int64_t due = now + still_check_us;
     if (vm_.mode == 0 && vm_.cursor_visible != 0) {
       const std::int64_t toggle =
           blink_epoch_ + ((now - blink_epoch_) / blink_half_period_us + 1) * blink_half_period_us;
       due = std::min(due, toggle);
     }
-    return std::max(due, last_frame + frame_us_);
+    return due;
   }
 
   // A thread that waits for the program to end and wakes the window loop when it does, so the
@@ -426,6 +426,7 @@ class window {
       i += n;
     }
     blink_epoch_ = last_activity_ = now_us();  // the cursor shows at once while typing
+    quick_until_ = blink_epoch_ + quick_for_us;
     trace("key");
   }
 
@@ -443,7 +444,7 @@ class window {
     last_activity_ = now_us();
   }
 
-  // One frame tick: shows what changed on the screen since the last one.
+  // One look at the screen: shows what changed since the last frame, at most once a refresh.
   void frame(std::int64_t now) {
     update_title(now);
     if (const std::uint32_t bells = vm_.bell_counter.load(std::memory_order_relaxed);
@@ -456,24 +457,41 @@ class window {
     const std::uint32_t counter = vm_.change_counter.load(std::memory_order_acquire);
     const bool cursor = vm_.mode == 0 && vm_.cursor_visible != 0 &&
                         ((now - blink_epoch_) / blink_half_period_us) % 2 == 0;
-    if (!stale_ && counter == shown_counter_ && cursor == cursor_shown_ &&
-        (!cursor || (vm_.cursor_row == cursor_row_ && vm_.cursor_column == cursor_column_)))
+    const bool drawn = counter != shown_counter_;
+    if (!stale_ && !drawn && cursor == cursor_shown_ &&
+        (!cursor || (vm_.cursor_row == cursor_row_ && vm_.cursor_column == cursor_column_))) {
+      pending_ = false;
       return;
-    if (counter != shown_counter_) last_activity_ = now;
+    }
+    pending_ = true;
+    if (drawn && change_seen_ < 0) change_seen_ = now;
+    if (now < last_present_ + frame_us_) return;  // never faster than the display refreshes
+    // A program still drawing (not yet back to waiting for a key) gets up to a frame to finish,
+    // so a new screen appears whole rather than half drawn.
+    if (drawn && !stale_ && vm_.waiting_for_input.load(std::memory_order_relaxed) == 0 &&
+        now - change_seen_ < frame_us_)
+      return;
+    pending_ = false;
+    change_seen_ = -1;
+    if (drawn) last_activity_ = now;
     shown_counter_ = counter;
     cursor_shown_ = cursor;
     cursor_row_ = vm_.cursor_row;
     cursor_column_ = vm_.cursor_column;
     render_screen(vm_, frame_.data());
     if (cursor) paint_cursor(vm_, frame_.data());
-    if (show()) trace("frame", running_name(vm_, name_));
+    if (show()) {
+      last_present_ = now;
+      trace("frame", running_name(vm_, name_));
+    }
   }
 
   // Puts the changed part of the frame into the window; false when nothing needed showing.
   bool show() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return false;
-    const bool resized = surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_;
+    const bool resized =
+        surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_;
     int x0 = 0, y0 = 0, x1 = screen_width - 1, y1 = screen_height - 1;
     if (!stale_ && !resized && !changed_box(frame_.data(), shown_.data(), x0, y0, x1, y1))
       return false;
@@ -488,8 +506,8 @@ class window {
       // Surfaces in another layout get the picture through a converting blit.
       if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
           surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
-                                                 SDL_PIXELFORMAT_RGB888);
+        shadow_ =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
     }
     stale_ = false;
     SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface;
@@ -536,13 +554,16 @@ class window {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last seen
   int surface_w_ = 0, surface_h_ = 0;
-  SDL_Surface* shadow_ = nullptr;   // for window surfaces of another pixel layout
+  SDL_Surface* shadow_ = nullptr;  // for window surfaces of another pixel layout
   scaler scaler_;
   bell bell_;
   std::thread watcher_;
   Uint32 program_ended_event_ = 0;
   std::int64_t frame_us_ = 16667;
   std::int64_t blink_epoch_ = 0, last_activity_ = 0;
+  std::int64_t last_present_ = 0, quick_until_ = 0;
+  std::int64_t change_seen_ = -1;  // when a change not yet shown was first seen
+  bool pending_ = false;           // something waits to be shown
   int windowed_w_ = 0, windowed_h_ = 0;
   bool windowed_plain_ = true;  // not maximised before full screen
   bool quit_ = false;
@@ -580,11 +601,25 @@ int run_window(const std::string& program_argument, bool no_graphics) {
     return 1;
   }
   screen.memory().graphics_available = no_graphics ? 0 : 1;
+  // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred
+  // pixels); through OpenGL every update would redraw the whole window, which costs a lot
+  // where OpenGL is done in software.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   if (!sdl.ok) {
     std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", SDL_GetError());
+    return 1;
+  }
+  // With no desktop SDL falls back to drawing into memory, where nobody would see the program
+  // waiting for keys that can never come.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    std::fprintf(stderr,
+                 "chaoslab: no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
+                 "set); chaoslab --headless --script FILE runs a program without one\n");
     return 1;
   }
   program_process program;

@@ -9,9 +9,9 @@ namespace k = platform::keys;
 std::string expected_keys() {
   std::string keys = "aZ7\x82";
   keys += {k::enter, k::escape, k::backspace, k::tab, k::space};
-  for (std::uint8_t scan : {k::up, k::down, k::left, k::right, k::home, k::end, k::page_up,
-                            k::page_down, k::insert, k::del, k::f1,
-                            static_cast<std::uint8_t>(k::f1 + 9), k::up})
+  for (std::uint8_t scan :
+       {k::up, k::down, k::left, k::right, k::home, k::end, k::page_up, k::page_down, k::insert,
+        k::del, k::f1, static_cast<std::uint8_t>(k::f1 + 9), k::up})
     keys += k::extended(scan);
   return keys;
 }
@@ -73,10 +73,10 @@ void keyprobe::show_menu() {
   m_.print_text(title, platform::stay);
   m_.set_colors(7, 0);
   m_.set_cursor(3, 1);
-  for (const char* line : {"  K  check the test keys", "  G  graphics screen", "  L  type a line",
-                           "  B  ring the bell", "  R  start a program that does not exist",
-                           "  M  start the menu", "  P  start keyprobe again",
-                           "  X  end with exit code 3", "  C  crash", "  Q  quit"})
+  for (const char* line :
+       {"  K  check the test keys", "  G  graphics screen", "  L  type a line",
+        "  B  ring the bell", "  R  start a program that does not exist", "  M  start the menu",
+        "  P  start keyprobe again", "  X  end with exit code 3", "  C  crash", "  Q  quit"})
     m_.print_text(line, platform::end_line);
   m_.set_cursor(15, 1);
   m_.print_text("Key? ", platform::stay);
@@ -86,7 +86,8 @@ void keyprobe::show_menu() {
 void keyprobe::show_graphics() {
   m_.set_screen_mode(9);
   // Sixteen bars, one per colour, a white outline of the whole screen and a diagonal.
-  for (int c = 0; c < 16; ++c) m_.draw_line(c * 40, 100, c * 40 + 39, 249, c, platform::line_shape::filled_box);
+  for (int c = 0; c < 16; ++c)
+    m_.draw_line(c * 40, 100, c * 40 + 39, 249, c, platform::line_shape::filled_box);
   m_.draw_line(0, 0, 639, 349, 15, platform::line_shape::box);
   m_.draw_line(0, 0, 639, 349, 14);
   m_.set_cursor(2, 3);

@@ -6,8 +6,8 @@
 # Usage: window_test.sh CHAOSLAB WORKDIR. Exits 77 (skipped) when Xvfb or the tools are missing.
 set -uo pipefail
 
-chaoslab=$1
-workdir=$2
+chaoslab=$(readlink -f "$1")
+workdir=$(realpath -m "$2")
 for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
@@ -56,6 +56,12 @@ start_display() {
   sleep 0.3
 }
 
+# Where the window is on the root window: x, y, width, height.
+geometry() {
+  xdotool getwindowgeometry --shell "$window" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+
 # The colour of a pixel of the root window, as RRGGBB.
 pixel() {
   local offset=$(( ($2 * 1024 + $1) * 3 ))
@@ -67,6 +73,16 @@ shoot() {
   import -window root -depth 8 "rgb:$1.rgb"
 }
 
+# Takes screenshots NAME until pixel (X, Y) shows COLOUR, for up to ten seconds.
+shoot_until() {
+  for _ in $(seq 20); do
+    shoot "$1"
+    [ "$(pixel "$2" "$3" "$1.rgb")" = "$4" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 # ---- keys and the picture
 start_display
 xdotool key b  # the bell: silent without an audio device, never an error
@@ -74,10 +90,6 @@ xdotool key k
 sleep 0.3
 xdotool key ctrl+F5
 xdotool type --delay 50 'aZ7'
-geometry() {
-  xdotool getwindowgeometry --shell "$window" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
-}
 read -r x y w h < <(geometry)
 # Full screen and back (with no window manager to honour it, only the way back is checked).
 xdotool key alt+Return
@@ -87,11 +99,9 @@ sleep 0.5
 xdotool type --delay 50 'é'
 xdotool key --delay 50 Return Escape BackSpace Tab space Up Down Left Right Home End Prior Next \
   Insert Delete F1 F10 KP_Up
-sleep 1
-shoot keys
 echo "window at $x,$y size ${w}x$h"
 # The screen fills the middle of the window at 4:3: green on the left, blue on the right.
-[ "$(pixel $((x + w / 4)) $((y + h / 2)) keys.rgb)" = 55ff55 ] ||
+shoot_until keys $((x + w / 4)) $((y + h / 2)) 55ff55 ||
   fail "the left half is not green (keys wrong or not shown): see $workdir/keys.png"
 [ "$(pixel $((x + 3 * w / 4)) $((y + h / 2)) keys.rgb)" = 5555ff ] ||
   fail "the right half is not blue: see $workdir/keys.png"
@@ -109,14 +119,12 @@ size=$(identify -format '%wx%h' "${shots[0]}")
 
 # A window that is not 4:3: the picture keeps its shape, with black bars beside it.
 xdotool windowsize --sync "$window" 900 500
-sleep 0.5
-shoot wide
 read -r x y w h < <(geometry)
 [ "$w" = 900 ] && [ "$h" = 500 ] || fail "the window is ${w}x$h, not 900x500"
+shoot_until wide $((x + 132)) $((y + 250)) 55ff55 || fail "the picture does not start at 130"
 # 640 x 480 in the middle (a whole multiple of the screen's width): x 130..769, y 10..489.
 [ "$(pixel $((x + 60)) $((y + 250)) wide.rgb)" = 000000 ] || fail "no black bar on the left"
 [ "$(pixel $((x + 840)) $((y + 250)) wide.rgb)" = 000000 ] || fail "no black bar on the right"
-[ "$(pixel $((x + 132)) $((y + 250)) wide.rgb)" = 55ff55 ] || fail "the picture does not start at 130"
 [ "$(pixel $((x + 767)) $((y + 250)) wide.rgb)" = 5555ff ] || fail "the picture does not end at 769"
 [ "$(pixel $((x + 129)) $((y + 250)) wide.rgb)" = 000000 ] || fail "the picture is wider than 4:3"
 
@@ -125,6 +133,8 @@ children=$(children_of "$display_pid")
 [ -n "$children" ] || fail "the display has no program running"
 kill -TERM "$display_pid"
 wait "$display_pid"
+code=$?
+[ "$code" = 0 ] || fail "the closed display ended with $code, not 0: $(cat chaoslab.err)"
 for c in $children; do gone_soon "$c" || fail "process $c outlived the display"; done
 
 # ---- a killed display leaves nothing behind either
