@@ -72,7 +72,6 @@ struct video_memory {
   std::atomic<park_reason> parked_why;
   std::atomic<std::int32_t> exit_code;
   std::atomic<std::uint32_t> stop_requested;   // 1: the driver ends the program at its next park
-  char started_program[256];                   // the last program start, for tests and scripts
 };
 
 static_assert(std::is_standard_layout_v<video_memory>);
