@@ -68,11 +68,10 @@ void menu::show_note(const std::string& text) {
 }
 
 void menu::start(const entry& e, int location) {
-  // The next program starts on a plain screen, as from the system prompt; a start failure is
-  // reported there too.
-  m_.set_colors(7, 0);
-  m_.clear_screen();
-  m_.set_cursor(std::nullopt, std::nullopt, 1);
+  // The menu stays until the next program draws its own screen, so nothing flashes between the
+  // two; should the start fail, its message comes on the note line.
+  m_.set_colors(14, 1);
+  m_.set_cursor(note_row, 6);
   m_.run_program(e.program, location);
 }
 

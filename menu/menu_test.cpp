@@ -81,7 +81,7 @@ TEST(menu_screen, the_keys_are_unique_letters_and_none_is_quit) {
   }
 }
 
-// Each key, in either case, starts its program; the menu leaves a plain screen behind it.
+// Each key, in either case, starts its program; the menu stays until the program draws.
 TEST(menu_keys, each_key_starts_its_program_in_either_case) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"c", "cornerhop"}, {"p", "growthlab"}, {"n", "pixeltrack"}, {"o", "orbitride"},
@@ -95,9 +95,7 @@ TEST(menu_keys, each_key_starts_its_program_in_either_case) {
       EXPECT_EQ(s.idle(), outcome::ended);
       EXPECT_EQ(s.started_program(), program);
       EXPECT_EQ(s.log().programs_started.size(), 1u);
-      EXPECT_EQ(s.row(9), std::string(80, ' '));
-      EXPECT_EQ(s.background(9, 12), 0);
-      EXPECT_TRUE(s.cursor_visible());
+      EXPECT_EQ(s.text_at(9, 12, 10), "Chaos Game");
     }
   }
 }
@@ -155,8 +153,8 @@ TEST(menu_keys, a_failed_start_is_reported_in_the_menus_name) {
   session s = menu_session(o);
   s.type("p");
   EXPECT_EQ(s.idle(), outcome::idle);
-  EXPECT_EQ(s.text_at(1, 1, 38), "File not found in module menu at addre");
-  EXPECT_EQ(s.text_at(2, 1, 31), "Hit any key to return to system");
+  EXPECT_EQ(s.text_at(menu::note_row, 6, 38), "File not found in module menu at addre");
+  EXPECT_EQ(s.text_at(menu::note_row + 1, 1, 31), "Hit any key to return to system");
   s.type("x");
   EXPECT_EQ(s.idle(), outcome::ended);
   EXPECT_EQ(s.exit_code(), 1);

@@ -67,8 +67,9 @@ struct machine::state {
 machine::machine(video_memory& vm, clock& clk, host& h, std::string module)
     : vm_(vm), clock_(clk), host_(h), module_(std::move(module)), s_(std::make_unique<state>()) {
   std::snprintf(vm_.window_title, sizeof vm_.window_title, "%s", module_.c_str());
-  s_->foreground = 7;
-  s_->background = 0;
+  // A program starts with the cursor shown, whatever the one before it left; the screen itself
+  // stays until the program draws its own, so nothing flashes between programs.
+  vm_.cursor_visible = 1;
   changed();
 }
 

@@ -129,6 +129,30 @@ TEST(text_screen, colours_cursor_and_clear) {
   EXPECT_EQ(s.pixel(0, 0), 1);
 }
 
+TEST(text_screen, a_program_starts_with_the_screen_it_was_given_and_the_cursor_shown) {
+  session first([](machine& m) {
+    m.set_cursor(3, 3, 0);
+    m.print_text("left by the program before", stay);
+    return 0;
+  });
+  first.idle();
+  ASSERT_FALSE(first.cursor_visible());
+  // The next program's machine on the same video memory.
+  std::unique_ptr<platform::clock> clk = platform::make_real_clock(first.memory());
+  struct no_host final : platform::host {
+    platform::start_error start_program(const std::string&) override {
+      return platform::start_error::none;
+    }
+    platform::start_error run_command(const std::string&,
+                                      const std::function<void(std::string_view)>&) override {
+      return platform::start_error::none;
+    }
+  } host;
+  machine next(first.memory(), *clk, host, "next");
+  EXPECT_TRUE(first.cursor_visible());
+  EXPECT_EQ(first.text_at(3, 3, 26), "left by the program before");
+}
+
 TEST(text_screen, clear_puts_the_cursor_at_the_top_of_the_window) {
   session s = shown([](machine& m) {
     m.set_text_window(5, 20);
