@@ -1,5 +1,6 @@
 #include "display/picture.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -64,10 +65,18 @@ picture aspect_correct(const picture& screen) {
   picture p;
   p.width = 1280;
   p.height = 960;
-  p.pixels.resize(static_cast<std::size_t>(p.width) * p.height);
-  scaler({0, 0, p.width, p.height})
-      .draw(screen.pixels.data(), p.pixels.data(), p.width, 0, 0, screen_width - 1,
-            screen_height - 1);
+  p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, 0);
+  // Both pictures are 0x00RRGGBB, so SDL stretches with nearest pixels and converts nothing; it
+  // only reads the screen's pixels.
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint32_t*>(screen.pixels.data()), screen.width, screen.height, 32,
+      screen.width * 4, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormatFrom(p.pixels.data(), p.width, p.height, 32,
+                                                       p.width * 4, SDL_PIXELFORMAT_RGB888);
+  if (from == nullptr || to == nullptr || SDL_BlitScaled(from, nullptr, to, nullptr) != 0)
+    p.pixels.assign(p.pixels.size(), 0);  // out of memory: a black picture, never a torn one
+  SDL_FreeSurface(to);
+  SDL_FreeSurface(from);
   return p;
 }
 
@@ -131,44 +140,31 @@ placement place_4_3(int area_width, int area_height) {
   return {(area_width - w) / 2, (area_height - h) / 2, w, h};
 }
 
-namespace {
-// The screen pixel under the centre of output pixel `out` of `size` covering `count` pixels.
-int nearest(int out, int size, int count) {
-  return std::min(count - 1, static_cast<int>((2LL * out + 1) * count / (2LL * size)));
-}
-}  // namespace
-
-scaler::scaler(placement p) : p_(p) {
-  p_.width = std::max(1, p_.width);
-  p_.height = std::max(1, p_.height);
-  column_of_.resize(static_cast<std::size_t>(p_.width));
-  row_of_.resize(static_cast<std::size_t>(p_.height));
-  for (int x = 0; x < p_.width; ++x)
-    column_of_[static_cast<std::size_t>(x)] = nearest(x, p_.width, screen_width);
-  for (int y = 0; y < p_.height; ++y)
-    row_of_[static_cast<std::size_t>(y)] = nearest(y, p_.height, screen_height);
-}
-
-placement scaler::draw(const std::uint32_t* screen, std::uint32_t* out, int pitch, int x0, int y0,
-                       int x1, int y1) const {
-  // The output columns and rows whose screen pixels lie in the box (the maps only grow).
-  const auto first = [](const std::vector<int>& map, int v) {
-    return static_cast<int>(std::lower_bound(map.begin(), map.end(), v) - map.begin());
+placement covering(const placement& p, int x0, int y0, int x1, int y1) {
+  // Output pixels at..at+size-1 show screen pixels 0..count-1.
+  const auto span = [](int first, int last, int count, int at, int size, int& from, int& to) {
+    from = std::max(at, at + static_cast<int>(std::int64_t{first} * size / count) - 1);
+    to = std::min(at + size,
+                  at + static_cast<int>((std::int64_t{last + 1} * size + count - 1) / count) + 1);
   };
-  const int ox0 = first(column_of_, x0), ox1 = first(column_of_, x1 + 1) - 1;
-  const int oy0 = first(row_of_, y0), oy1 = first(row_of_, y1 + 1) - 1;
-  for (int oy = oy0; oy <= oy1; ++oy) {
-    std::uint32_t* line = out + static_cast<std::size_t>(p_.y + oy) * pitch + p_.x;
-    const int sy = row_of_[static_cast<std::size_t>(oy)];
-    if (oy > oy0 && row_of_[static_cast<std::size_t>(oy - 1)] == sy) {
-      // The same screen row again: copy the line above.
-      std::copy(line - pitch + ox0, line - pitch + ox1 + 1, line + ox0);
-      continue;
-    }
-    const std::uint32_t* source = screen + static_cast<std::size_t>(sy) * screen_width;
-    for (int ox = ox0; ox <= ox1; ++ox) line[ox] = source[column_of_[static_cast<std::size_t>(ox)]];
-  }
-  return {p_.x + ox0, p_.y + oy0, ox1 - ox0 + 1, oy1 - oy0 + 1};
+  int left, right, top, bottom;
+  span(x0, x1, screen_width, p.x, p.width, left, right);
+  span(y0, y1, screen_height, p.y, p.height, top, bottom);
+  return {left, top, right - left, bottom - top};
+}
+
+bool stretch_part(SDL_Surface* screen, SDL_Surface* tall, SDL_Surface* out, const placement& p,
+                  int x0, int y0, int x1, int y1, placement& changed) {
+  // SDL steps through a part at the part's own ratio, which may round differently from the
+  // whole. So each pass stretches along one axis only, always across the whole of that axis:
+  // the changed columns down the full height, then the rows they cover across the full width.
+  changed = covering(p, x0, y0, x1, y1);
+  SDL_Rect columns_from{x0, 0, x1 - x0 + 1, screen_height};
+  SDL_Rect columns_to{x0, 0, x1 - x0 + 1, p.height};
+  if (SDL_BlitScaled(screen, &columns_from, tall, &columns_to) != 0) return false;
+  SDL_Rect rows_from{0, changed.y - p.y, screen_width, changed.height};
+  SDL_Rect rows_to{p.x, changed.y, p.width, changed.height};
+  return SDL_BlitScaled(tall, &rows_from, out, &rows_to) == 0;
 }
 
 bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1,

@@ -8,6 +8,8 @@
 
 #include "platform/video_memory.h"
 
+struct SDL_Surface;
+
 namespace display {
 
 // Pixels as 0x00RRGGBB, row by row.
@@ -23,7 +25,8 @@ void render_screen(const platform::video_memory& vm, std::uint32_t* out);
 // Paints the text cursor where the program left it visible, in text mode only.
 void paint_cursor(const platform::video_memory& vm, std::uint32_t* out);
 
-// The 640 x 350 screen at the 4:3 shape it is shown in: 1280 x 960, nearest pixels, no blur.
+// The 640 x 350 screen at the 4:3 shape it is shown in: 1280 x 960, each pixel the screen pixel
+// nearest its centre (SDL's nearest-neighbour stretch, as in the window), no blur.
 picture aspect_correct(const picture& screen);
 
 // Writes an 8-bit RGB PNG; with `exclusive`, never replaces an existing file (errno is EEXIST
@@ -37,22 +40,17 @@ struct placement {
 // Where the screen goes inside an output area: 4:3, centred, black around it; a whole multiple
 // of 640 x 480 when one comes within a tenth of the largest fit, so every column is as wide.
 placement place_4_3(int area_width, int area_height);
+// The output pixels of placement `p` that show screen pixels x0..x1, y0..y1 (inclusive) when
+// the whole screen is stretched into it: the pixels those screen pixels overlap, and one to spare
+// on each side for the rounding of SDL's fixed-point steps.
+placement covering(const placement& p, int x0, int y0, int x1, int y1);
 
-// Nearest-neighbour scaling of the 640 x 350 screen into a placement: each output pixel shows
-// the screen pixel under its centre. The window and the screenshots both scale with it.
-class scaler {
- public:
-  explicit scaler(placement p = {0, 0, platform::screen_width, platform::screen_height});
-  const placement& where() const { return p_; }
-  // Draws the part of `screen` (640 x 350) in columns x0..x1 and rows y0..y1 into `out` (an
-  // output area with `pitch` pixels a row) and returns the output rectangle it covered.
-  placement draw(const std::uint32_t* screen, std::uint32_t* out, int pitch, int x0, int y0, int x1,
-                 int y1) const;
-
- private:
-  placement p_;
-  std::vector<int> column_of_, row_of_;  // output column / row -> screen column / row
-};
+// Stretches screen pixels x0..x1, y0..y1 (inclusive) of `screen` (640 x 350) into placement `p`
+// of `out`, with nearest pixels, through `tall` (640 x p.height); all three of one pixel format.
+// The output pixels land exactly where a stretch of the whole screen puts them. `changed` gets
+// the output pixels that may have changed; false when SDL failed.
+bool stretch_part(SDL_Surface* screen, SDL_Surface* tall, SDL_Surface* out, const placement& p,
+                  int x0, int y0, int x1, int y1, placement& changed);
 
 // The smallest box (inclusive) holding every pixel where two 640 x 350 screens differ; false when
 // they are the same.

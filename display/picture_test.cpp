@@ -1,5 +1,6 @@
 #include "display/picture.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <unistd.h>
@@ -35,37 +36,92 @@ TEST(display_picture, placement_keeps_4_3_centred_and_prefers_whole_multiples) {
   }
 }
 
-TEST(display_picture, scaling_is_nearest_and_partial_draws_cover_only_their_box) {
-  std::vector<std::uint32_t> screen(640 * 350);
+TEST(display_picture, the_aspect_correct_picture_shows_the_screen_pixel_under_each_centre) {
+  picture screen{640, 350, std::vector<std::uint32_t>(640 * 350)};
   for (int y = 0; y < 350; ++y)
-    for (int x = 0; x < 640; ++x) screen[y * 640 + x] = static_cast<std::uint32_t>(y * 1000 + x);
-  // Twice across, 960 / 350 down, placed at (10, 5) in a 1300 x 970 area.
-  const scaler s({10, 5, 1280, 960});
-  std::vector<std::uint32_t> out(1300 * 970, 7);
-  const placement all = s.draw(screen.data(), out.data(), 1300, 0, 0, 639, 349);
-  EXPECT_EQ(all.x, 10);
-  EXPECT_EQ(all.y, 5);
-  EXPECT_EQ(all.width, 1280);
-  EXPECT_EQ(all.height, 960);
-  EXPECT_EQ(out[5 * 1300 + 9], 7u);   // outside stays
-  EXPECT_EQ(out[5 * 1300 + 10], 0u);  // screen (0, 0)
-  EXPECT_EQ(out[5 * 1300 + 11], 0u);  // each column twice
-  EXPECT_EQ(out[5 * 1300 + 12], 1u);
-  EXPECT_EQ(out[(5 + 959) * 1300 + 10 + 1279], 349u * 1000 + 639);
-  for (int y = 0; y < 960; ++y)  // every output row shows the screen row under its centre
-    ASSERT_EQ(out[(5 + y) * 1300 + 10] / 1000,
-              static_cast<std::uint32_t>((2 * y + 1) * 350 / 1920));
+    for (int x = 0; x < 640; ++x)
+      screen.pixels[y * 640 + x] = static_cast<std::uint32_t>(y << 12 | x);
+  const picture shot = aspect_correct(screen);
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 960);
+  ASSERT_EQ(shot.pixels.size(), 1280u * 960u);
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const int sx = (2 * x + 1) * 640 / 2560, sy = (2 * y + 1) * 350 / 1920;
+      ASSERT_EQ(shot.pixels[y * 1280 + x], screen.pixels[sy * 640 + sx]) << x << "," << y;
+    }
+}
 
-  // Redrawing one screen pixel touches only the output pixels that show it.
-  std::vector<std::uint32_t> again(1300 * 970, 7);
-  const placement one = s.draw(screen.data(), again.data(), 1300, 100, 200, 100, 200);
-  EXPECT_EQ(one.x, 10 + 200);
-  EXPECT_EQ(one.width, 2);
-  EXPECT_GE(one.height, 2);
-  EXPECT_LE(one.height, 3);
-  int touched = 0;
-  for (std::uint32_t v : again) touched += v != 7;
-  EXPECT_EQ(touched, one.width * one.height);
+// Surfaces for the window's stretch: the screen, the stretch to full height, the output area.
+struct display_stretch : ::testing::Test {
+  std::vector<std::uint32_t> screen = std::vector<std::uint32_t>(640 * 350);
+  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(screen.data(), 640, 350, 32, 640 * 4,
+                                                         SDL_PIXELFORMAT_RGB888);
+  ~display_stretch() override { SDL_FreeSurface(from); }
+  static SDL_Surface* surface(int w, int h) {
+    return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+  }
+  static std::vector<std::uint32_t> pixels(SDL_Surface* s) {
+    std::vector<std::uint32_t> v;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch);
+      v.insert(v.end(), row, row + s->w);
+    }
+    return v;
+  }
+};
+
+TEST_F(display_stretch, a_part_lands_exactly_where_the_whole_screen_does) {
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) screen[y * 640 + x] = static_cast<std::uint32_t>(y << 12 | x);
+  struct box {
+    int x0, y0, x1, y1;
+  };
+  const box boxes[] = {{8, 39, 15, 40},       // a text cursor
+                       {0, 0, 0, 0},          // the corners
+                       {639, 349, 639, 349},  //
+                       {0, 98, 639, 111},     // a line of text
+                       {317, 3, 318, 346}};
+  // Window areas: whole multiples, 1280 x 960 and 1440 x 1080 pictures, odd and small sizes.
+  const std::pair<int, int> areas[] = {{640, 480},  {1300, 1000}, {1920, 1080},
+                                       {1000, 500}, {333, 250},   {1023, 767}};
+  for (const auto& [area_w, area_h] : areas) {
+    const placement p = place_4_3(area_w, area_h);
+    const std::string where = std::to_string(area_w) + "x" + std::to_string(area_h);
+    SDL_Surface* tall = surface(640, p.height);
+    SDL_Surface* out = surface(area_w, area_h);
+    SDL_Surface* whole = surface(area_w, area_h);
+    ASSERT_TRUE(tall != nullptr && out != nullptr && whole != nullptr);
+    placement changed{};
+    ASSERT_TRUE(stretch_part(from, tall, out, p, 0, 0, 639, 349, changed)) << SDL_GetError();
+    // The same picture as SDL's own stretch of the whole screen in one blit.
+    SDL_Rect all{p.x, p.y, p.width, p.height};
+    ASSERT_EQ(SDL_BlitScaled(from, nullptr, whole, &all), 0);
+    ASSERT_EQ(pixels(out), pixels(whole)) << where;
+
+    for (const box& b : boxes) {
+      for (int y = b.y0; y <= b.y1; ++y)
+        for (int x = b.x0; x <= b.x1; ++x) screen[y * 640 + x] ^= 0x800000u;
+      const std::vector<std::uint32_t> before = pixels(out);
+      ASSERT_TRUE(stretch_part(from, tall, out, p, b.x0, b.y0, b.x1, b.y1, changed));
+      ASSERT_EQ(SDL_BlitScaled(from, nullptr, whole, &all), 0);
+      const std::vector<std::uint32_t> after = pixels(out);
+      ASSERT_EQ(after, pixels(whole)) << where << " box at " << b.x0 << "," << b.y0;
+      for (int y = 0; y < area_h; ++y)  // only what `changed` says needs sending
+        for (int x = 0; x < area_w; ++x)
+          if (after[y * area_w + x] != before[y * area_w + x]) {
+            ASSERT_TRUE(x >= changed.x && x < changed.x + changed.width && y >= changed.y &&
+                        y < changed.y + changed.height)
+                << where << " pixel " << x << "," << y;
+          }
+    }
+    // One screen pixel sends little more than the pixels that show it.
+    ASSERT_TRUE(stretch_part(from, tall, out, p, 100, 200, 100, 200, changed));
+    EXPECT_LE(changed.width, (p.width + 639) / 640 + 3) << where;
+    EXPECT_LE(changed.height, (p.height + 349) / 350 + 3) << where;
+    for (SDL_Surface* s : {tall, out, whole}) SDL_FreeSurface(s);
+  }
 }
 
 TEST(display_picture, changed_box_bounds_every_difference) {

@@ -282,7 +282,9 @@ class window {
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
-    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    if (tall_ != nullptr) SDL_FreeSurface(tall_);
+    if (converted_ != nullptr) SDL_FreeSurface(converted_);
+    if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
   }
 
@@ -296,6 +298,12 @@ class window {
       return false;
     }
     SDL_SetWindowMinimumSize(window_, 320, 240);
+    shown_surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+        shown_.data(), screen_width, screen_height, 32, screen_width * 4, SDL_PIXELFORMAT_RGB888);
+    if (shown_surface_ == nullptr) {
+      error = SDL_GetError();
+      return false;
+    }
     program_ended_event_ = SDL_RegisterEvents(1);
     read_refresh_rate();
     SDL_StartTextInput();
@@ -492,44 +500,62 @@ class window {
     if (surface == nullptr) return false;
     const bool resized =
         surface != surface_ || surface->w != surface_w_ || surface->h != surface_h_;
+    if (resized && !take(surface)) return false;
     int x0 = 0, y0 = 0, x1 = screen_width - 1, y1 = screen_height - 1;
-    if (!stale_ && !resized && !changed_box(frame_.data(), shown_.data(), x0, y0, x1, y1))
-      return false;
     const bool whole = stale_ || resized;
-    if (resized) {
-      surface_ = surface;
-      surface_w_ = surface->w;
-      surface_h_ = surface->h;
-      scaler_ = scaler(place_4_3(surface->w, surface->h));
-      if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
-      shadow_ = nullptr;
-      // Surfaces in another layout get the picture through a converting blit.
-      if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
-          surface->format->format != SDL_PIXELFORMAT_ARGB8888)
-        shadow_ =
-            SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
-    }
+    if (!whole && !changed_box(frame_.data(), shown_.data(), x0, y0, x1, y1)) return false;
     stale_ = false;
-    SDL_Surface* target = shadow_ != nullptr ? shadow_ : surface;
-    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return false;
-    auto* pixels = static_cast<std::uint32_t*>(target->pixels);
-    const int pitch = target->pitch / 4;
-    if (whole) {
-      for (int y = 0; y < target->h; ++y)
-        std::fill(pixels + static_cast<std::size_t>(y) * pitch,
-                  pixels + static_cast<std::size_t>(y) * pitch + target->w, 0xff000000u);
-      scaler_.draw(frame_.data(), pixels, pitch, 0, 0, screen_width - 1, screen_height - 1);
+    // SDL found no memory: draw it all again next time.
+    const auto failed = [this] {
+      stale_ = true;
+      return false;
+    };
+    const auto row = [](std::vector<std::uint32_t>& v, int y) {
+      return v.begin() + static_cast<std::ptrdiff_t>(y) * screen_width;
+    };
+    std::copy(row(frame_, y0), row(frame_, y1 + 1), row(shown_, y0));
+    SDL_Surface* source = shown_surface_;
+    if (converted_ != nullptr) {
+      SDL_Rect box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+      if (SDL_BlitSurface(shown_surface_, &box, converted_, &box) != 0) return failed();
+      source = converted_;
     }
-    const placement drawn = scaler_.draw(frame_.data(), pixels, pitch, x0, y0, x1, y1);
-    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    SDL_Rect rect = whole ? SDL_Rect{0, 0, target->w, target->h}
-                          : SDL_Rect{drawn.x, drawn.y, drawn.width, drawn.height};
-    if (shadow_ != nullptr) SDL_BlitSurface(shadow_, &rect, surface, &rect);
-    if (whole)
+    if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    placement sent{};
+    if (!stretch_part(source, tall_, surface, place_, x0, y0, x1, y1, sent)) return failed();
+    if (whole) {
       SDL_UpdateWindowSurface(window_);
-    else
+    } else {
+      const SDL_Rect rect{sent.x, sent.y, sent.width, sent.height};
       SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-    frame_.swap(shown_);
+    }
+    return true;
+  }
+
+  // A new or resized window surface: where the screen goes in it, and the screen and its
+  // stretch in the window's pixel format (SDL stretches with nearest pixels only between
+  // surfaces of one format).
+  bool take(SDL_Surface* surface) {
+    surface_ = nullptr;
+    place_ = place_4_3(surface->w, surface->h);
+    for (SDL_Surface** s : {&converted_, &tall_}) {
+      if (*s != nullptr) SDL_FreeSurface(*s);
+      *s = nullptr;
+    }
+    const auto make = [surface](int height) {
+      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
+          0, screen_width, height, surface->format->BitsPerPixel, surface->format->format);
+      // An alpha channel would make SDL blend rather than copy.
+      if (s != nullptr) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+      return s;
+    };
+    if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
+        (converted_ = make(screen_height)) == nullptr)
+      return false;
+    if ((tall_ = make(place_.height)) == nullptr) return false;
+    surface_ = surface;
+    surface_w_ = surface->w;
+    surface_h_ = surface->h;
     return true;
   }
 
@@ -554,8 +580,10 @@ class window {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last seen
   int surface_w_ = 0, surface_h_ = 0;
-  SDL_Surface* shadow_ = nullptr;  // for window surfaces of another pixel layout
-  scaler scaler_;
+  placement place_{0, 0, screen_width, screen_height};  // where the screen goes in it
+  SDL_Surface* shown_surface_ = nullptr;                // shown_ as an SDL surface
+  SDL_Surface* converted_ = nullptr;  // shown_ in the window's pixel format, when that differs
+  SDL_Surface* tall_ = nullptr;       // the screen stretched to the placement's height
   bell bell_;
   std::thread watcher_;
   Uint32 program_ended_event_ = 0;
