@@ -63,16 +63,7 @@ class counting_clock final : public platform::clock {
   std::unique_ptr<platform::clock> real_;
 };
 
-class ending_host final : public platform::host {
- public:
-  platform::start_error start_program(const std::string&) override {
-    throw platform::program_exit{0};
-  }
-  platform::start_error run_command(const std::string&,
-                                    const std::function<void(std::string_view)>&) override {
-    return platform::start_error::none;
-  }
-};
+using testing_support::ending_host;
 
 void push(platform::video_memory& vm, char key) {
   const auto byte = static_cast<std::uint8_t>(key);

@@ -68,16 +68,7 @@ class hurrying_clock final : public platform::clock {
   std::int64_t time_us_ = platform::virtual_start_us;
 };
 
-class ending_host final : public platform::host {
- public:
-  platform::start_error start_program(const std::string&) override {
-    throw platform::program_exit{0};
-  }
-  platform::start_error run_command(const std::string&,
-                                    const std::function<void(std::string_view)>&) override {
-    return platform::start_error::none;
-  }
-};
+using testing_support::ending_host;
 
 void full_series_without_waits(benchmark::State& state) {
   auto vm = std::make_unique<platform::video_memory>();

@@ -7,24 +7,14 @@
 
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "tests/session.h"
 
 namespace {
-
-class no_host final : public platform::host {
- public:
-  platform::start_error start_program(const std::string&) override {
-    return platform::start_error::illegal_function_call;
-  }
-  platform::start_error run_command(const std::string&,
-                                    const std::function<void(std::string_view)>&) override {
-    return platform::start_error::illegal_function_call;
-  }
-};
 
 struct bench_machine {
   std::unique_ptr<platform::video_memory> vm = std::make_unique<platform::video_memory>();
   std::unique_ptr<platform::clock> clk;
-  no_host host;
+  testing_support::ending_host host;
   std::unique_ptr<platform::machine> m;
   explicit bench_machine(int mode) {
     platform::reset_video_memory(*vm);

@@ -10,14 +10,14 @@ namespace cornerhop {
 
 using platform::end_line;
 using platform::stay;
+using platform::keys::enter_key;
+using platform::keys::escape_key;
+using platform::keys::space_key;
 
 namespace {
 
 constexpr int text_mode = 0;
 constexpr int graphics_mode = 9;
-const std::string escape(1, platform::keys::escape);
-const std::string enter(1, platform::keys::enter);
-const std::string space(1, platform::keys::space);
 
 // One line of an explanation page: where it starts, its colour and its words.
 struct page_line {
@@ -148,7 +148,7 @@ int cornerhop::run() {
     for (;;) {
       key = platform::upper(m_.poll_key());
       if (key == "T" || key == "P" || key == "F" || key == "S" || key == "H" || key == "E" ||
-          key == "Q" || key == "R" || key == escape)
+          key == "Q" || key == "R" || key == escape_key)
         break;
     }
     if (key == "T") {
@@ -243,9 +243,9 @@ void cornerhop::play_triangle_game(const std::string& kind) {
       const int corner = pick_corner(m_.random_unit(), corners);
       p = triangle_move(corner, fraction, p);
       key = m_.poll_key();
-      if (key == escape || (key == enter && kind == "F")) break;
+      if (key == escape_key || (key == enter_key && kind == "F")) break;
     }
-  } while (key != escape);
+  } while (key != escape_key);
   m_.set_screen_mode(text_mode);
 }
 
@@ -298,7 +298,7 @@ void cornerhop::track_game() {
     m_.print_text("<space, Esc>", stay);
     std::string key;
     wait_step_key(key);
-    if (key == escape) break;
+    if (key == escape_key) break;
     plot_square(p.x, p.y);
   }
   m_.set_screen_mode(text_mode);
@@ -328,7 +328,7 @@ void cornerhop::plot_square(float x, float y) {
 void cornerhop::wait_step_key(std::string& key) {
   for (;;) {
     key = platform::upper(m_.poll_key());
-    if (key == space || key == escape || key == enter) return;
+    if (key == space_key || key == escape_key || key == enter_key) return;
   }
 }
 
@@ -351,7 +351,7 @@ void cornerhop::square_game() {
     const int corner = pick_corner(m_.random_unit(), 4);
     p = square_move(corner, p);
     const std::string key = m_.poll_key();
-    if (key == escape || key == enter) break;
+    if (key == escape_key || key == enter_key) break;
   }
   m_.set_screen_mode(text_mode);
 }
@@ -372,7 +372,7 @@ void cornerhop::hexagon_game() {
     const int corner = pick_corner(m_.random_unit(), corners);
     p = hexagon_move(corner, p);
     const std::string key = m_.poll_key();
-    if (key == escape || key == enter) break;
+    if (key == escape_key || key == enter_key) break;
   }
   m_.set_screen_mode(text_mode);
 }

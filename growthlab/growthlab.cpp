@@ -11,12 +11,12 @@ namespace growthlab {
 
 using platform::end_line;
 using platform::stay;
+using platform::keys::enter_key;
+using platform::keys::escape_key;
 
 namespace {
 constexpr int text_mode = 0;
 constexpr int graphics_mode = 9;
-const std::string enter_key = "\r";
-const std::string escape_key = "\x1b";
 
 // A text of one colour from a column of a row.
 struct text_line {

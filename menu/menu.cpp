@@ -15,7 +15,7 @@ int menu::run() {
   show_menu();
   for (;;) {
     const std::string key = platform::upper(m_.poll_key());
-    if (key == "Q" || key == std::string(1, platform::keys::escape)) return 0;
+    if (key == "Q" || key == platform::keys::escape_key) return 0;
     if (key.size() != 1) continue;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const entry& e = entries[i];

@@ -75,6 +75,10 @@ inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 
                               page_up = 73, page_down = 81, insert = 82, del = 83;
 inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
 inline std::string extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+// Enter, Esc and Space as poll_key returns them.
+inline const std::string enter_key(1, enter);
+inline const std::string escape_key(1, escape);
+inline const std::string space_key(1, space);
 }  // namespace keys
 
 // The key in upper case: only the letters a to z change.

@@ -139,15 +139,7 @@ TEST(text_screen, a_program_starts_with_the_screen_it_was_given_and_the_cursor_s
   ASSERT_FALSE(first.cursor_visible());
   // The next program's machine on the same video memory.
   std::unique_ptr<platform::clock> clk = platform::make_real_clock(first.memory());
-  struct no_host final : platform::host {
-    platform::start_error start_program(const std::string&) override {
-      return platform::start_error::none;
-    }
-    platform::start_error run_command(const std::string&,
-                                      const std::function<void(std::string_view)>&) override {
-      return platform::start_error::none;
-    }
-  } host;
+  testing_support::ending_host host;
   machine next(first.memory(), *clk, host, "next");
   EXPECT_TRUE(first.cursor_visible());
   EXPECT_EQ(first.text_at(3, 3, 26), "left by the program before");

@@ -70,7 +70,7 @@ void wait_enter(platform::machine& m, float background) {
   m.print_text("<Enter>", stay);
   for (;;) {
     const std::string key = m.poll_key();
-    if (key == "\r" || key == "\x1b") break;
+    if (key == platform::keys::enter_key || key == platform::keys::escape_key) break;
   }
   m.set_cursor(std::nullopt, std::nullopt, 1);
   m.set_cursor(24, 65);

@@ -23,6 +23,19 @@ struct host_log {
   std::vector<std::string> commands_run;
 };
 
+// A host for machines built by hand (benchmarks, tests of a machine without a session): a program
+// start ends the program, a command does nothing.
+class ending_host final : public platform::host {
+ public:
+  platform::start_error start_program(const std::string&) override {
+    throw platform::program_exit{0};
+  }
+  platform::start_error run_command(const std::string&,
+                                    const std::function<void(std::string_view)>&) override {
+    return platform::start_error::none;
+  }
+};
+
 struct session_options {
   std::string module = "testprogram";
   std::int64_t start_time_of_day_us = platform::virtual_start_us;
@@ -30,7 +43,7 @@ struct session_options {
   // What start_program answers: none means the start succeeds (and ends the session).
   platform::start_error program_start_result = platform::start_error::none;
   platform::start_error command_result = platform::start_error::none;
-  std::string command_output;  // what a command prints
+  std::string command_output;                 // what a command prints
   std::vector<std::string> missing_programs;  // names program_exists denies ("orbitride")
 };
 
@@ -44,14 +57,14 @@ class session {
   session& operator=(const session&) = delete;
 
   // ---- driving ----
-  void type(std::string_view keys);            // characters; "\0" + scan code for extended keys
-  void type_key(std::uint8_t scan);            // one extended key
-  platform::driver::outcome idle();            // runs until the program waits for a key
+  void type(std::string_view keys);  // characters; "\0" + scan code for extended keys
+  void type_key(std::uint8_t scan);  // one extended key
+  platform::driver::outcome idle();  // runs until the program waits for a key
   platform::driver::outcome pass_ms(std::int64_t ms);  // lets ms of program time pass
   platform::driver::outcome pass_us(std::int64_t us);
 
   // ---- reading ----
-  std::string row(int r) const;                       // the 80 characters row r shows (UTF-8)
+  std::string row(int r) const;                         // the 80 characters row r shows (UTF-8)
   std::string text_at(int r, int c, int length) const;  // part of a row (UTF-8)
   const platform::text_cell& cell(int r, int c) const;
   int foreground(int r, int c) const { return cell(r, c).foreground; }
