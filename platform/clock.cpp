@@ -53,10 +53,6 @@ std::uint8_t take_key_byte(video_memory& vm) {
   return byte;
 }
 
-std::uint8_t peek_key_byte(const video_memory& vm, std::uint32_t offset) {
-  return vm.keys[(vm.key_tail.load(std::memory_order_relaxed) + offset) % key_ring_size];
-}
-
 namespace {
 
 std::int64_t monotonic_us() {

@@ -69,6 +69,5 @@ void wake_all(std::atomic<std::uint32_t>& word);
 bool push_key(video_memory& vm, const std::uint8_t* bytes, std::uint32_t count);
 std::uint32_t keys_waiting(const video_memory& vm);
 std::uint8_t take_key_byte(video_memory& vm);  // only when keys_waiting() > 0
-std::uint8_t peek_key_byte(const video_memory& vm, std::uint32_t offset);
 
 }  // namespace platform

@@ -171,10 +171,6 @@ class machine {
   // The vertical radius of draw_circle per unit of horizontal radius: the screen is shown at 4:3.
   static constexpr double pixel_aspect = (4.0 / 640.0) / (3.0 / 350.0);
 
-  // ---- for tests and the display ----
-  video_memory& memory() { return vm_; }
-  const std::string& module_name() const { return module_; }
-
  private:
   struct state;
   void put_character(std::uint8_t c);
