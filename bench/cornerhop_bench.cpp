@@ -20,8 +20,7 @@ namespace {
 
 // The program, started and waiting at the hexagon game's first key.
 std::unique_ptr<testing_support::session> hexagon_session() {
-  auto s = std::make_unique<testing_support::session>(
-      [](platform::machine& m) { return cornerhop::cornerhop(m).run(); });
+  auto s = std::make_unique<testing_support::session>("cornerhop");
   s->idle();
   s->type("h");
   s->idle();
@@ -78,7 +77,7 @@ void hexagon_game_real_clock(benchmark::State& state) {
   std::thread program([&] {
     try {
       platform::machine m(*vm, clk, host, "cornerhop");
-      cornerhop::cornerhop(m).run();
+      cornerhop::entry(m);
     } catch (const platform::program_exit&) {
     }
   });

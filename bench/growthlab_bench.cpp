@@ -27,7 +27,7 @@ int series_runs() {
 void full_series_virtual_clock(benchmark::State& state) {
   std::int64_t program_us = 0;
   for (auto _ : state) {
-    testing_support::session s([](platform::machine& m) { return growthlab::growthlab(m).run(); });
+    testing_support::session s("growthlab");
     const std::int64_t start = s.time_us();
     s.type("\r0.500\r");
     while (s.idle() == platform::driver::outcome::not_idle) {
@@ -81,7 +81,7 @@ void full_series_without_waits(benchmark::State& state) {
     ending_host host;
     platform::machine m(*vm, clock, host, "growthlab");
     try {
-      growthlab::growthlab(m).run();
+      growthlab::entry(m);
     } catch (const platform::program_exit&) {
     }
     benchmark::DoNotOptimize(vm->pixels[100][100]);

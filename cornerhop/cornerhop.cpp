@@ -4,29 +4,25 @@
 #include <cstdint>
 
 #include "platform/convert.h"
+#include "shared/pages.h"
 #include "shared/screens.h"
 
 namespace cornerhop {
 
 using platform::end_line;
+using platform::graphics_mode;
 using platform::stay;
+using platform::text_mode;
 using platform::keys::enter_key;
 using platform::keys::escape_key;
 using platform::keys::space_key;
+using shared::text_line;
+namespace colour = platform::colour;
 
 namespace {
 
-constexpr int text_mode = 0;
-constexpr int graphics_mode = 9;
-
-// One line of an explanation page: where it starts, its colour and its words.
-struct page_line {
-  int row, column, colour;
-  const char* text;
-};
-
 // A paragraph's first line starts two columns further right than the rest.
-const page_line page_1[] = {
+const text_line page_1[] = {
     {3, 4, 7, "The Chaos Game demonstrates one of the fundamental concepts of chaos theory:"},
     {6, 13, 11, "A highly ordered system can be produced by repeating one"},
     {7, 15, 11, "simple rule many times, mixed with a random factor."},
@@ -42,18 +38,20 @@ const page_line page_1[] = {
     {21, 3, 7, "and a fern leaf grows out of the random dots."},
 };
 
-const page_line page_2[] = {
+const text_line page_2[] = {
     {4, 5, 7, "Science tries to understand real systems well enough to predict what they"},
     {5, 3, 7, "will do. The more complex a system is, the harder it becomes to predict, and"},
     {6, 3, 7, "beyond some point prediction is impossible. Models are used to describe such"},
     {7, 3, 7, "systems, and chaos theory has greatly widened the range of systems that can"},
     {8, 3, 7, "be modelled."},
+    {11, 3, 7, "These systems are called ", stay},
+    {11, 28, 11, "deterministic non-linear dynamical systems."},
     {14, 3, 7, "Deterministic : the laws of physics predict the system's short-term activity."},
     {16, 3, 7, "Non-linear : its variables do not relate to each other in direct proportion."},
     {18, 3, 7, "Dynamical : it changes with time, under external and internal influences."},
 };
 
-const page_line page_3[] = {
+const text_line page_3[] = {
     {2, 5, 7, "The universe is full of turbulent systems: the atmosphere, the oceans, a"},
     {3, 3, 7, "pot of soup on the stove, the plasma of a star. These systems show another"},
     {4, 3, 7, "fundamental feature of chaos theory:"},
@@ -139,6 +137,8 @@ int pick_corner(float random, float corners) {
 
 // ------------------------------------------------------------------------------ menu
 
+int entry(platform::machine& m) { return cornerhop(m).run(); }
+
 cornerhop::cornerhop(platform::machine& m) : m_(m) {}
 
 int cornerhop::run() {
@@ -193,11 +193,8 @@ void cornerhop::show_main_menu() {
 }
 
 void cornerhop::menu_entry(float row, float column, const std::string& text) {
-  m_.set_cursor(platform::to_cell(row), platform::to_cell(column));
-  m_.set_colors(15, 1);
-  m_.print_text(text.substr(0, 1), stay);
-  m_.set_colors(7, 1);
-  m_.print_text(text.substr(1), end_line);
+  shared::print_hot_label(m_, platform::to_cell(row), platform::to_cell(column), text, 0,
+                          colour::blue);
 }
 
 void cornerhop::set_speed() {
@@ -326,10 +323,7 @@ void cornerhop::plot_square(float x, float y) {
 }
 
 void cornerhop::wait_step_key(std::string& key) {
-  for (;;) {
-    key = platform::upper(m_.poll_key());
-    if (key == space_key || key == escape_key || key == enter_key) return;
-  }
+  key = shared::wait_for_keys(m_, {space_key, escape_key, enter_key});
 }
 
 // ------------------------------------------------------------------------------ square, hexagon
@@ -380,36 +374,17 @@ void cornerhop::hexagon_game() {
 // ------------------------------------------------------------------------------ explanation
 
 void cornerhop::explain_theory() {
-  auto show_page = [this](const auto& lines, const std::string& page, auto&& extra) {
-    m_.set_colors(7, 1);
-    m_.clear_screen();
-    shared::draw_frame(m_, 1, 1, 25, 80);
-    for (const page_line& l : lines) {
-      m_.set_colors(l.colour, 1);
-      m_.set_cursor(l.row, l.column);
-      m_.print_text(l.text, end_line);
-    }
-    extra();
-    page_footer(page);
-  };
-  show_page(page_1, "1", [] {});
-  show_page(page_2, "2", [this] {
-    m_.set_colors(7, 1);
-    m_.set_cursor(11, 3);
-    m_.print_text("These systems are called ", stay);
-    m_.set_colors(11, 1);
-    m_.print_text("deterministic non-linear dynamical systems.", end_line);
-  });
-  show_page(page_3, "3", [] {});
+  shared::show_framed_page(m_, page_1);
+  page_footer(1);
+  shared::show_framed_page(m_, page_2);
+  page_footer(2);
+  shared::show_framed_page(m_, page_3);
+  page_footer(3);
 }
 
-void cornerhop::page_footer(const std::string& page) {
-  m_.set_colors(9, 1);
-  m_.set_cursor(24, 3);
-  m_.print_text("(" + page + " of 3)", stay);
-  m_.set_colors(7, 1);
-  m_.set_cursor(25, 70);
-  m_.print_text("<Enter>", stay);
+void cornerhop::page_footer(int page) {
+  shared::show_page_number(m_, page, 3, colour::blue);
+  shared::show_cue(m_, 25, 70);
   std::string key;
   wait_step_key(key);
 }

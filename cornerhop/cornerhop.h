@@ -52,11 +52,14 @@ class cornerhop {
 
   // ---- explanation pages ----
   void explain_theory();
-  void page_footer(const std::string& page);
+  void page_footer(int page);  // "(n of 3)" and the cue; space, Enter or Esc turns the page
 
   platform::machine& m_;
   float speed_ = 3;                // delay factor of the continuous games, 1 (fast) to 9 (slow)
   std::string speed_label_ = "3";  // the key that set it, shown on the menu in brackets
 };
+
+// The entry point of the cornerhop build.
+int entry(platform::machine& m);
 
 }  // namespace cornerhop

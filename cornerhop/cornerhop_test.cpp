@@ -20,8 +20,7 @@ namespace {
 const char* const esc = "\x1b";
 
 std::unique_ptr<session> start(session_options options = {}) {
-  auto s = std::make_unique<session>(
-      [](platform::machine& m) { return cornerhop::cornerhop(m).run(); }, std::move(options));
+  auto s = std::make_unique<session>("cornerhop", std::move(options));
   s->idle();
   return s;
 }
@@ -447,7 +446,8 @@ TEST(cornerhop_explanation, three_framed_pages_turned_by_space_enter_or_esc) {
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
     EXPECT_EQ(s->mode(), 0);
-    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    const std::string number = std::to_string(page);
+    EXPECT_EQ(s->text_at(24, 3, 8), "(" + number + " of 3)");
     EXPECT_EQ(s->foreground(24, 3), 9);
     EXPECT_EQ(s->text_at(25, 69, 9), "═<Enter>═");
     EXPECT_EQ(s->foreground(25, 70), 7);
@@ -468,7 +468,7 @@ TEST(cornerhop_explanation, three_framed_pages_turned_by_space_enter_or_esc) {
     }
     s->type("xq");  // ignored
     s->idle();
-    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    EXPECT_EQ(s->text_at(24, 3, 8), "(" + number + " of 3)");
     s->type(turn[page - 1]);
     s->idle();
   }

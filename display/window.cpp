@@ -236,7 +236,9 @@ std::string save_screenshot(const platform::video_memory& vm, const std::string&
   const std::string base = screenshot_directory() + "/" + name + "-" + stamp;
   std::string error;
   for (int n = 1; n <= 99; ++n) {
-    const std::string path = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+    std::string path = base;
+    if (n > 1) path.append("-").append(std::to_string(n));
+    path.append(".png");
     if (write_png(path, shot, true, error)) return "screenshot saved to " + path;
     if (errno != EEXIST) break;
   }

@@ -5,24 +5,21 @@
 #include <limits>
 
 #include "platform/convert.h"
+#include "shared/pages.h"
 #include "shared/screens.h"
 
 namespace growthlab {
 
 using platform::end_line;
+using platform::graphics_mode;
 using platform::stay;
+using platform::text_mode;
 using platform::keys::enter_key;
 using platform::keys::escape_key;
+using shared::text_line;
+namespace colour = platform::colour;
 
 namespace {
-constexpr int text_mode = 0;
-constexpr int graphics_mode = 9;
-
-// A text of one colour from a column of a row.
-struct text_line {
-  int row, column;
-  const char* text;
-};
 
 // A whole real (a count or an index of 0..100) as an int.
 int whole(float v) { return static_cast<int>(platform::round_half_even(v, 0, 100)); }
@@ -35,6 +32,27 @@ float single(double value) {
   if (value >= overflow) return std::numeric_limits<float>::infinity();
   if (value <= -overflow) return -std::numeric_limits<float>::infinity();
   return static_cast<float>(value);
+}
+
+int entry(platform::machine& m) { return growthlab(m).run(); }
+
+float next_population(float population, float growth_b) {
+  const auto p = static_cast<double>(population);
+  return single((1.0 - p) * p * static_cast<double>(growth_b));
+}
+
+float population_row(float population) {
+  return single(280.0 - static_cast<double>(population) * 270.0);
+}
+
+repetition analyze_values(std::span<const float> generations) {
+  repetition r;
+  for (const float v : generations) {
+    if (std::find(r.values.begin(), r.values.end(), v) != r.values.end()) continue;
+    r.values.push_back(v);
+    r.counts.push_back(static_cast<int>(std::count(generations.begin(), generations.end(), v)));
+  }
+  return r;
 }
 
 growthlab::growthlab(platform::machine& m) : m_(m) {}
@@ -152,11 +170,10 @@ void growthlab::plot_generations() {
   m_.plot(prev_x, prev_y, 15);
   float x = 4;
   for (int g = 1; g <= generation_count_; ++g) {
-    population_ = single((1.0 - static_cast<double>(population_)) *
-                         static_cast<double>(population_) * static_cast<double>(growth_b_));
+    population_ = next_population(population_, growth_b_);
     pop_values_[static_cast<std::size_t>(g)] = population_;
     x = x + 5.62f;
-    const float y = single(280.0 - static_cast<double>(population_) * 270.0);
+    const float y = population_row(population_);
     if (lines_on_ == 1) {
       m_.draw_line(prev_x, prev_y, x, y, 12);
       m_.plot(prev_x, prev_y, 15);  // the line must not cover the previous dot
@@ -213,16 +230,13 @@ void growthlab::pause_plot() {
 
 void growthlab::show_model_limit() {
   m_.clear_view();
-  m_.set_colors(7);
   const text_line lines[] = {
-      {4, 25, "This mathematical model,"},
-      {6, 23, "Pop2 = Pop1 x B x (1 - Pop1)"},
-      {8, 10, "does not apply for B values equal to or greater than 4."},
+      {4, 25, 7, "This mathematical model,"},
+      {6, 23, 7, "Pop2 = Pop1 x B x (1 - Pop1)"},
+      {8, 10, 7, "does not apply for B values equal to or greater than 4."},
   };
-  for (const text_line& l : lines) {
-    m_.set_cursor(l.row, l.column);
-    m_.print_text(l.text, end_line);
-  }
+  // On the graphics screen: the background stays, or colour 0 of the whole screen would change.
+  shared::print_lines(m_, lines, std::nullopt);
   wait_enter_keys(24);
   m_.clear_view();
 }
@@ -237,22 +251,15 @@ void growthlab::draw_options_bar() {
 }
 
 void growthlab::draw_hot_label(float row, float column, const std::string& text) {
-  m_.set_colors(15, 0);
-  m_.set_cursor(platform::to_cell(row), platform::to_cell(column));
-  m_.print_text(text.substr(0, 1), stay);
-  m_.set_colors(7, 0);
-  m_.print_text(text.size() > 1 ? std::string_view(text).substr(1) : std::string_view(), end_line);
+  shared::print_hot_label(m_, platform::to_cell(row), platform::to_cell(column), text, 0,
+                          colour::black);
 }
 
 void growthlab::wait_enter_keys(float row) {
   const int r = platform::to_cell(row);
-  m_.set_cursor(r, 65);
-  m_.print_text("<Enter>", stay);
-  do {
-    key_ = platform::upper(m_.poll_key());
-  } while (key_ != enter_key && key_ != "A" && key_ != "S" && key_ != "P" && key_ != escape_key);
-  m_.set_cursor(r, 65);
-  m_.print_text("       ", stay);
+  shared::show_cue(m_, r, 65);
+  key_ = shared::wait_for_keys(m_, {enter_key, "A", "S", "P", escape_key});
+  shared::erase_cue(m_, r, 65);
 }
 
 // ------------------------------------------------------------------------------ analysis
@@ -267,36 +274,20 @@ void growthlab::analyze_repetition() {
   m_.clear_screen();
   m_.print_text("Analyzing...", end_line);
   const int n = whole(generation_count_);
-  for (int i = 1; i <= n; ++i) {
-    value_counts_[static_cast<std::size_t>(i)] = 0;
-    distinct_values_[static_cast<std::size_t>(i)] = 0;
-  }
   m_.print_text("B = ", stay);
   m_.print_number(growth_b_, end_line);
-  distinct_count_ = 0;
   m_.print_text("", end_line);
-
   for (int i = 1; i <= n; ++i) {
-    const float v = pop_values_[static_cast<std::size_t>(i)];
     move_to_grid_place(i);
-    m_.print_formatted("###\\\\.########", {static_cast<float>(i), std::string("="), v}, end_line);
-    // Only exactly equal single-precision values are the same value.
-    bool seen = false;
-    for (int k = 1; k <= distinct_count_ && !seen; ++k)
-      seen = distinct_values_[static_cast<std::size_t>(k)] == v;
-    if (!seen) {
-      distinct_count_ = distinct_count_ + 1;
-      const auto d = static_cast<std::size_t>(whole(distinct_count_));
-      distinct_values_[d] = v;
-      // No generation before i holds v, and distinct_count_ never exceeds i.
-      float count = 0;
-      for (int k = whole(distinct_count_); k <= n; ++k)
-        if (pop_values_[static_cast<std::size_t>(k)] == v) count = count + 1;
-      value_counts_[d] = count;
-    }
+    m_.print_formatted(
+        "###\\\\.########",
+        {static_cast<float>(i), std::string("="), pop_values_[static_cast<std::size_t>(i)]},
+        end_line);
   }
+  repetition_ = analyze_values(std::span(pop_values_).subspan(1, static_cast<std::size_t>(n)));
   wait_enter_keys(25);
 
+  const auto distinct_count = static_cast<float>(repetition_.values.size());
   m_.clear_screen();
   m_.set_colors(15);
   m_.print_text("For B =", stay);
@@ -304,20 +295,20 @@ void growthlab::analyze_repetition() {
   m_.set_colors(7);
   m_.print_number(generation_count_, stay);
   m_.print_text("numbers in list, ", stay);
-  m_.print_number(distinct_count_, stay);
+  m_.print_number(distinct_count, stay);
   m_.print_text("different numbers", end_line);
-  if (distinct_count_ == generation_count_) {
+  if (distinct_count == generation_count_) {
     m_.set_colors(15, 1);
     m_.print_text(" No repetition.", end_line);
     m_.set_colors(7, 1);
   }
-  for (int k = 1; k <= distinct_count_; ++k) {
-    const auto d = static_cast<std::size_t>(k);
+  for (std::size_t k = 0; k < repetition_.values.size(); ++k) {
+    const auto count = static_cast<float>(repetition_.counts[k]);
     // The values the population keeps coming back to stand out.
-    m_.set_colors(value_counts_[d] > 1 ? 15 : 7, 1);
-    move_to_grid_place(k);
-    m_.print_formatted(".####### ##\\ \\",
-                       {distinct_values_[d], value_counts_[d], std::string("x's")}, end_line);
+    m_.set_colors(count > 1 ? 15 : 7, 1);
+    move_to_grid_place(static_cast<int>(k) + 1);
+    m_.print_formatted(".####### ##\\ \\", {repetition_.values[k], count, std::string("x's")},
+                       end_line);
   }
   m_.set_colors(7, 1);
   wait_enter_keys(25);
@@ -337,128 +328,82 @@ void growthlab::show_title_screen() {
     m_.set_cursor(4, 32);
     m_.set_colors(15, 3);
     m_.print_text("Population Model", end_line);
-    m_.set_colors(7, 1);
     const text_line description[] = {
-        {8, 7, "This program demonstrates the dynamics of population change with the"},
-        {9, 5, "model  Pop2 = Pop1 x B x (1 - Pop1).  For one growth factor B the"},
-        {10, 5, "population value is plotted 100 times: 100 generations.  Then B is"},
-        {11, 5, "incremented by .1, .01 or .001 and the next 100 are plotted, until B"},
-        {12, 5, "reaches its maximum of 3.999, the limit of the model."},
+        {8, 7, 7, "This program demonstrates the dynamics of population change with the"},
+        {9, 5, 7, "model  Pop2 = Pop1 x B x (1 - Pop1).  For one growth factor B the"},
+        {10, 5, 7, "population value is plotted 100 times: 100 generations.  Then B is"},
+        {11, 5, 7, "incremented by .1, .01 or .001 and the next 100 are plotted, until B"},
+        {12, 5, 7, "reaches its maximum of 3.999, the limit of the model."},
+        {15, 6, 7, "Options..."},
+        {16, 6, 7, "P : Pause the display"},
+        {17, 6, 7, "S : Start at a new B value."},
+        {18, 6, 7, "A : Analyze the population values and detect repetition."},
+        {19, 6, 7, "I : cycle the Increment of B from .1 to .01 to .001."},
+        {20, 6, 7, "L : toggle the display of Lines connecting the dots, on or off."},
+        {21, 6, 7, "T : return to this title screen.", stay},
+        {22, 6, 7, "E : go to an information screen explaining the model.", stay},
     };
-    for (const text_line& l : description) {
-      m_.set_cursor(l.row, l.column);
-      m_.print_text(l.text, end_line);
-    }
-    const text_line options[] = {
-        {15, 6, "Options..."},
-        {16, 6, "P : Pause the display"},
-        {17, 6, "S : Start at a new B value."},
-        {18, 6, "A : Analyze the population values and detect repetition."},
-        {19, 6, "I : cycle the Increment of B from .1 to .01 to .001."},
-        {20, 6, "L : toggle the display of Lines connecting the dots, on or off."},
-        {21, 6, "T : return to this title screen."},
-        {22, 6, "E : go to an information screen explaining the model."},
-    };
-    for (const text_line& l : options) {
-      m_.set_cursor(l.row, l.column);
-      m_.print_text(l.text, l.row <= 20 ? end_line : stay);
-    }
+    shared::print_lines(m_, description, colour::blue);
     m_.set_colors(7, 0);
     wait_enter_keys(24);
   } while (key_ != enter_key && key_ != escape_key);
 }
 
 void growthlab::show_explanation() {
-  const std::int16_t top = 1, left = 1, bottom = 25, right = 80;
-  auto print_lines = [this](std::initializer_list<text_line> lines) {
-    for (const text_line& l : lines) {
-      m_.set_cursor(l.row, l.column);
-      m_.print_text(l.text, end_line);
-    }
-  };
-
   m_.set_screen_mode(text_mode);
-  m_.set_colors(7, 1);
-  m_.clear_screen();
-  shared::draw_frame(m_, top, left, bottom, right);
-  m_.set_cursor(3, 16);
-  m_.set_colors(3, 1);
-  m_.print_text("Population Simulation  :  The Verhulst equation", end_line);
-  m_.set_colors(7, 1);
-  print_lines({
-      {5, 5, "The model shows what happens to a population for different growth"},
-      {6, 3, "factors B, and it reflects what real populations do.  While food is"},
-      {7, 3, "plentiful, the population grows.  It grows until there are so many"},
-      {8, 3, "organisms that they shrink the food supply, and starvation makes the"},
-      {9, 3, "population fall.  The smaller population lets the food supply recover,"},
-      {10, 3, "and then the population grows again."},
-      {12, 8, "The term  Pop1 x B  is the part that makes the population grow."},
-      {13, 6, "With B = 1.2, for example, the next generation would be 1.2 times"},
-      {14, 6, "bigger than the current one."},
-      {16, 8, "The term  (1 - Pop1)  is a normalizing term: it makes the population"},
-      {17, 6, "decrease, and so it imitates the dynamics of a real population."},
-      {18, 6, "Population size is always a per cent: 100% is the largest population"},
-      {19, 6, "that an environment can sustain."},
-      {20, 6, "For a large population, such as 90%, the term  (1 - Pop1)  becomes .1."},
-      {21, 6, "So the next generation is first increased by the B term, and then it"},
-      {22, 6, "is cut to 10% of that amount: a crowded generation is followed by a"},
-      {23, 6, "much smaller one."},
-  });
-  show_page_footer("1");
-
-  m_.set_colors(7, 1);
-  m_.clear_screen();
-  shared::draw_frame(m_, top, left, bottom, right);
-  m_.set_cursor(3, 16);
-  m_.set_colors(3, 1);
-  m_.print_text("Bifurcation : The Period-Doubling Route to Chaos", end_line);
-  m_.set_colors(7, 1);
-  print_lines({
-      {5, 5, "Iterated again and again, this simple equation shows an unexpectedly"},
-      {6, 3, "rich structure.  With B below about 1 the population dies out.  With B"},
-      {7, 3, "between 1.1 and 2.3 it settles at a stable level between 0 and 100 per"},
-      {8, 3, "cent; for B = 1.7 that level is 41% of the maximum.  Wherever the"},
-      {9, 3, "population starts, it is drawn to this level: the level is an attractor"},
-      {10, 3, "of the equation."},
-      {12, 5, "Between B = 2.5 and 3.0 the increase and the decrease terms compete, and"},
-  });
-  // Two words of this paragraph stand out in cyan.
-  auto print_highlighted = [this](int row, const char* before, const char* word,
-                                  const char* after) {
-    m_.set_cursor(row, 3);
-    m_.set_colors(7, 1);
-    m_.print_text(before, stay);
-    m_.set_colors(3, 1);
-    m_.print_text(word, stay);
-    m_.set_colors(7, 1);
-    m_.print_text(after, stay);
+  const text_line page_1[] = {
+      {3, 16, 3, "Population Simulation  :  The Verhulst equation"},
+      {5, 5, 7, "The model shows what happens to a population for different growth"},
+      {6, 3, 7, "factors B, and it reflects what real populations do.  While food is"},
+      {7, 3, 7, "plentiful, the population grows.  It grows until there are so many"},
+      {8, 3, 7, "organisms that they shrink the food supply, and starvation makes the"},
+      {9, 3, 7, "population fall.  The smaller population lets the food supply recover,"},
+      {10, 3, 7, "and then the population grows again."},
+      {12, 8, 7, "The term  Pop1 x B  is the part that makes the population grow."},
+      {13, 6, 7, "With B = 1.2, for example, the next generation would be 1.2 times"},
+      {14, 6, 7, "bigger than the current one."},
+      {16, 8, 7, "The term  (1 - Pop1)  is a normalizing term: it makes the population"},
+      {17, 6, 7, "decrease, and so it imitates the dynamics of a real population."},
+      {18, 6, 7, "Population size is always a per cent: 100% is the largest population"},
+      {19, 6, 7, "that an environment can sustain."},
+      {20, 6, 7, "For a large population, such as 90%, the term  (1 - Pop1)  becomes .1."},
+      {21, 6, 7, "So the next generation is first increased by the B term, and then it"},
+      {22, 6, 7, "is cut to 10% of that amount: a crowded generation is followed by a"},
+      {23, 6, 7, "much smaller one."},
   };
-  print_highlighted(13, "the first signs of ", "bifurcation",
-                    " appear.  At B = 3 the population is stable");
-  print_lines({
-      {14, 3, "at two values, which it visits in turn.  At B = 3.45 the attractor splits"},
-      {15, 3, "again, into four values visited one after another.  The period doubling"},
-      {16, 3, "goes on, to 8, 16, 32 and more attractors, each split coming sooner than"},
-      {17, 3, "the one before.  At B = 3.57 the number of attractors becomes infinite."},
-      {18, 3, "From there on, the level of the population can no longer be predicted"},
-      {19, 3, "from one generation to the next: order has broken down, and in its place"},
-  });
-  print_highlighted(20, "", "chaos",
-                    " has taken over.  Many systems, in nature and in the laboratory,");
-  print_lines({
-      {21, 3, "have been found to take this same road, the period-doubling route"},
-      {22, 3, "from order to disorder."},
-  });
-  show_page_footer("2");
+  shared::show_framed_page(m_, page_1);
+  show_page_footer(1);
+
+  // Two words of the second page stand out in cyan.
+  const text_line page_2[] = {
+      {3, 16, 3, "Bifurcation : The Period-Doubling Route to Chaos"},
+      {5, 5, 7, "Iterated again and again, this simple equation shows an unexpectedly"},
+      {6, 3, 7, "rich structure.  With B below about 1 the population dies out.  With B"},
+      {7, 3, 7, "between 1.1 and 2.3 it settles at a stable level between 0 and 100 per"},
+      {8, 3, 7, "cent; for B = 1.7 that level is 41% of the maximum.  Wherever the"},
+      {9, 3, 7, "population starts, it is drawn to this level: the level is an attractor"},
+      {10, 3, 7, "of the equation."},
+      {12, 5, 7, "Between B = 2.5 and 3.0 the increase and the decrease terms compete, and"},
+      {13, 3, 7, "the first signs of ", stay},
+      {13, 22, 3, "bifurcation", stay},
+      {13, 33, 7, " appear.  At B = 3 the population is stable", stay},
+      {14, 3, 7, "at two values, which it visits in turn.  At B = 3.45 the attractor splits"},
+      {15, 3, 7, "again, into four values visited one after another.  The period doubling"},
+      {16, 3, 7, "goes on, to 8, 16, 32 and more attractors, each split coming sooner than"},
+      {17, 3, 7, "the one before.  At B = 3.57 the number of attractors becomes infinite."},
+      {18, 3, 7, "From there on, the level of the population can no longer be predicted"},
+      {19, 3, 7, "from one generation to the next: order has broken down, and in its place"},
+      {20, 3, 3, "chaos", stay},
+      {20, 8, 7, " has taken over.  Many systems, in nature and in the laboratory,", stay},
+      {21, 3, 7, "have been found to take this same road, the period-doubling route"},
+      {22, 3, 7, "from order to disorder."},
+  };
+  shared::show_framed_page(m_, page_2);
+  show_page_footer(2);
 }
 
-void growthlab::show_page_footer(const std::string& page) {
-  m_.set_colors(9, 1);
-  m_.set_cursor(24, 3);
-  m_.print_text("(", stay);
-  m_.print_text(page, stay);
-  m_.print_text(" of 2)", stay);
-  m_.set_colors(7, 1);
+void growthlab::show_page_footer(int page) {
+  shared::show_page_number(m_, page, 2, colour::blue);
   wait_enter_keys(25);
 }
 

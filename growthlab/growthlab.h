@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/machine.h"
 
@@ -14,6 +16,23 @@ namespace growthlab {
 // Rounds a result formed in double to single precision, as storing it in a variable does. Past
 // the float range it gives an infinity of that sign, where a plain cast would be undefined.
 float single(double value);
+
+// ---- the model, apart from the screen ----
+
+// One generation: Pop2 = Pop1 x B x (1 - Pop1), formed in double and stored in single precision.
+float next_population(float population, float growth_b);
+
+// The plot view's pixel row of a population: 280 at 0%, 10 at 100%.
+float population_row(float population);
+
+// What the repetition analysis finds in a list of generations: the different values in the order
+// they first come, and how often each comes. Only exactly equal single-precision values are the
+// same value.
+struct repetition {
+  std::vector<float> values;
+  std::vector<int> counts;
+};
+repetition analyze_values(std::span<const float> generations);
 
 class growthlab {
  public:
@@ -43,7 +62,7 @@ class growthlab {
   // ---- the title screen and the explanation ----
   void show_title_screen();
   void show_explanation();
-  void show_page_footer(const std::string& page);
+  void show_page_footer(int page);  // "(n of 2)" and the Enter cue
 
   int step_row() const;  // increment_index_ as an index into the step table
 
@@ -64,10 +83,11 @@ class growthlab {
   std::array<std::string, 4> b_formats_{};
   std::array<float, 4> b_scales_{};
 
-  // Working state of the analysis; entries 1..100, 0 unused.
-  std::array<float, 101> distinct_values_{};
-  std::array<float, 101> value_counts_{};
-  float distinct_count_ = 0;
+  // What the analysis found in the latest run.
+  repetition repetition_;
 };
+
+// The entry point of the growthlab build.
+int entry(platform::machine& m);
 
 }  // namespace growthlab

@@ -27,9 +27,7 @@ session_options options_at(std::int64_t time_of_day_us = platform::virtual_start
 }
 
 std::unique_ptr<session> start(std::int64_t time_of_day_us = platform::virtual_start_us) {
-  return std::make_unique<session>(
-      [](platform::machine& m) { return growthlab::growthlab(m).run(); },
-      options_at(time_of_day_us));
+  return std::make_unique<session>("growthlab", options_at(time_of_day_us));
 }
 
 // Past the title screen, at the B prompt.
@@ -85,7 +83,7 @@ std::vector<std::pair<float, int>> distinct_of(const std::vector<float>& values)
 // A value of [0, 1) as the analysis prints it: its 7 significant digits, rounded half up to the
 // places after the point, no digit before the point.
 std::string decimals(float v, int places) {
-  if (v == 0) return "." + std::string(static_cast<std::size_t>(places), '0');
+  if (v == 0) return std::string(".").append(static_cast<std::size_t>(places), '0');
   char digits[32];
   std::snprintf(digits, sizeof digits, "%.6e", static_cast<double>(v));  // d.dddddde-XX
   const int exponent = std::atoi(digits + 9);
@@ -591,7 +589,8 @@ TEST(growthlab_explanation, two_pages_then_the_runs_go_on) {
       EXPECT_EQ(s->text_at(row, 1, 1), "║") << "page " << page << " row " << row;
       EXPECT_EQ(s->text_at(row, 80, 1), "║") << "page " << page << " row " << row;
     }
-    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 2)");
+    const std::string number = std::to_string(page);
+    EXPECT_EQ(s->text_at(24, 3, 8), "(" + number + " of 2)");
     EXPECT_EQ(s->foreground(24, 3), 9);
     EXPECT_EQ(s->text_at(25, 65, 7), "<Enter>");
     EXPECT_EQ(s->foreground(3, 16), 3);

@@ -1,14 +1,17 @@
 #include "menu/menu.h"
 
+#include "shared/pages.h"
 #include "shared/screens.h"
 
 namespace menu {
+
+int entry(platform::machine& m) { return menu(m).run(); }
 
 menu::menu(platform::machine& m) : m_(m) {}
 
 namespace {
 // The key of an entry: its highlighted letter, in upper case.
-char key_of(const entry& e) { return platform::upper(std::string(1, e.text[e.hot]))[0]; }
+char key_of(const item& e) { return platform::upper(std::string(1, e.text[e.hot]))[0]; }
 }  // namespace
 
 int menu::run() {
@@ -17,8 +20,8 @@ int menu::run() {
     const std::string key = platform::upper(m_.poll_key());
     if (key == "Q" || key == platform::keys::escape_key) return 0;
     if (key.size() != 1) continue;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      const entry& e = entries[i];
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      const item& e = items[i];
       if (key[0] != key_of(e)) continue;
       // A program that is not built would end the suite with a start failure; say so instead.
       if (!m_.program_exists(e.program)) {
@@ -31,7 +34,7 @@ int menu::run() {
 }
 
 void menu::show_menu() {
-  m_.set_screen_mode(0);
+  m_.set_screen_mode(platform::text_mode);
   m_.set_colors(std::nullopt, 7);
   m_.clear_screen();
   float row = 2;
@@ -41,21 +44,14 @@ void menu::show_menu() {
   m_.set_colors(15, 3);
   m_.set_cursor(5, 33);
   m_.print_text("The CHAOS Lab", platform::end_line);
-  for (const entry& e : entries) menu_entry(e.row, e.column, e.text, e.hot);
+  for (const item& e : items) menu_entry(e.row, e.column, e.text, e.hot);
   menu_entry(quit_row, 12, "Quit", 0);
   // Single keys pick everything here, so the cursor would only distract.
   m_.set_cursor(std::nullopt, std::nullopt, 0);
 }
 
 void menu::menu_entry(int row, int column, const std::string& text, int hot) {
-  const auto at = static_cast<std::size_t>(hot);
-  m_.set_cursor(row, column);
-  m_.set_colors(7, 1);
-  m_.print_text(text.substr(0, at), platform::stay);
-  m_.set_colors(15, 1);
-  m_.print_text(text.substr(at, 1), platform::stay);
-  m_.set_colors(7, 1);
-  m_.print_text(text.substr(at + 1), platform::stay);
+  shared::print_hot_label(m_, row, column, text, hot, platform::colour::blue, platform::stay);
 }
 
 void menu::show_note(const std::string& text) {
@@ -67,7 +63,7 @@ void menu::show_note(const std::string& text) {
   m_.print_text(text.substr(0, 62), platform::stay);
 }
 
-void menu::start(const entry& e, int location) {
+void menu::start(const item& e, int location) {
   // The menu stays until the next program draws its own screen, so nothing flashes between the
   // two; should the start fail, its message comes on the note line.
   m_.set_colors(14, 1);

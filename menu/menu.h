@@ -10,7 +10,7 @@ namespace menu {
 
 // One line of the menu: where it stands, what it says, which of its letters is its key, and the
 // program it starts.
-struct entry {
+struct item {
   int row;
   int column;
   const char* text;
@@ -18,7 +18,7 @@ struct entry {
   const char* program;
 };
 
-inline constexpr std::array<entry, 10> entries = {{
+inline constexpr std::array<item, 10> items = {{
     {9, 12, "Chaos Game", 0, "cornerhop"},
     {11, 12, "Population Growth", 0, "growthlab"},
     {13, 12, "Mandelbrot Numbers", 11, "pixeltrack"},
@@ -44,9 +44,12 @@ class menu {
   void show_menu();
   void menu_entry(int row, int column, const std::string& text, int hot);
   void show_note(const std::string& text);
-  [[noreturn]] void start(const entry& e, int location);
+  [[noreturn]] void start(const item& e, int location);
 
   platform::machine& m_;
 };
+
+// The entry point of the menu build.
+int entry(platform::machine& m);
 
 }  // namespace menu

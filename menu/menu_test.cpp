@@ -17,9 +17,7 @@ session_options as_menu(std::vector<std::string> missing = {}) {
   return o;
 }
 
-session menu_session(session_options o = as_menu()) {
-  return session([](platform::machine& m) { return menu::menu(m).run(); }, std::move(o));
-}
+session menu_session(session_options o = as_menu()) { return session("menu", std::move(o)); }
 
 // The columns of a row whose cells have the given foreground and background, as '#' and '.'.
 std::string painted(const session& s, int row, int from, int to, int fg, int bg) {
@@ -53,7 +51,7 @@ TEST(menu_screen, grey_screen_blue_panel_cyan_title_and_every_part_of_the_suite)
   EXPECT_EQ(s.text_at(5, 33, 13), "The CHAOS Lab");
   EXPECT_EQ(painted(s, 5, 33, 45, 15, 3), std::string(13, '#'));
 
-  for (const menu::entry& e : menu::entries) {
+  for (const menu::item& e : menu::items) {
     const std::string text = e.text;
     SCOPED_TRACE(text);
     EXPECT_EQ(s.text_at(e.row, e.column, static_cast<int>(text.size())), text);
@@ -73,7 +71,7 @@ TEST(menu_screen, grey_screen_blue_panel_cyan_title_and_every_part_of_the_suite)
 
 TEST(menu_screen, the_keys_are_unique_letters_and_none_is_quit) {
   std::string seen = "Q";
-  for (const menu::entry& e : menu::entries) {
+  for (const menu::item& e : menu::items) {
     const char key = e.text[e.hot];
     ASSERT_TRUE(key >= 'A' && key <= 'Z') << e.text;
     EXPECT_EQ(seen.find(key), std::string::npos) << e.text;

@@ -22,7 +22,8 @@ void wait_on(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int6
     tsp = &ts;
   }
   // A shared (not private) futex: the word may live in memory mapped by two processes.
-  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT, expected, tsp, nullptr, 0);
+  syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT, expected, tsp, nullptr,
+          0);
 }
 
 void wake_all(std::atomic<std::uint32_t>& word) {
@@ -109,7 +110,8 @@ class real_clock final : public clock {
         if (head != vm_.key_tail.load(std::memory_order_relaxed)) return true;
         wait_on(vm_.key_head, head, left);
       } else {
-        timespec ts{static_cast<time_t>(left / 1000000), static_cast<long>((left % 1000000) * 1000)};
+        timespec ts{static_cast<time_t>(left / 1000000),
+                    static_cast<long>((left % 1000000) * 1000)};
         nanosleep(&ts, nullptr);
       }
     }
@@ -271,7 +273,9 @@ class virtual_clock final : public clock {
 
 }  // namespace
 
-std::unique_ptr<clock> make_real_clock(video_memory& vm) { return std::make_unique<real_clock>(vm); }
+std::unique_ptr<clock> make_real_clock(video_memory& vm) {
+  return std::make_unique<real_clock>(vm);
+}
 std::unique_ptr<clock> make_virtual_clock(video_memory& vm) {
   return std::make_unique<virtual_clock>(vm);
 }

@@ -46,8 +46,6 @@ std::string upper(std::string_view key) {
 }
 
 namespace {
-constexpr int graphics_mode = 9;
-constexpr int text_mode = 0;
 const char* const graphics_failure_message =
     "Graphics not initialised: the graphics screen could not be opened.";
 }  // namespace
@@ -64,8 +62,14 @@ struct machine::state {
   std::uint32_t random_state = 0x2545F491u;
 };
 
-machine::machine(video_memory& vm, clock& clk, host& h, std::string module)
-    : vm_(vm), clock_(clk), host_(h), module_(std::move(module)), s_(std::make_unique<state>()) {
+machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
+                 std::string command_line)
+    : vm_(vm),
+      clock_(clk),
+      host_(h),
+      module_(std::move(module)),
+      command_line_(std::move(command_line)),
+      s_(std::make_unique<state>()) {
   std::snprintf(vm_.window_title, sizeof vm_.window_title, "%s", module_.c_str());
   // A program starts with the cursor shown, whatever the one before it left; the screen itself
   // stays until the program draws its own, so nothing flashes between programs.
@@ -208,9 +212,9 @@ void machine::print_text(std::string_view text, line_end how) {
 }
 
 void machine::clear_screen() {
-  if (vm_.mode == graphics_mode && !(s_->view_x1 == 0 && s_->view_y1 == 0 &&
-                                     s_->view_x2 == screen_width - 1 &&
-                                     s_->view_y2 == screen_height - 1)) {
+  if (vm_.mode == graphics_mode &&
+      !(s_->view_x1 == 0 && s_->view_y1 == 0 && s_->view_x2 == screen_width - 1 &&
+        s_->view_y2 == screen_height - 1)) {
     clear_view();
   } else {
     const auto bg = static_cast<std::uint8_t>(vm_.mode == graphics_mode ? 0 : s_->background);
@@ -517,9 +521,7 @@ void machine::set_view(double x1, double y1, double x2, double y2, std::optional
   }
 }
 
-void machine::clear_view() {
-  fill_pixels(s_->view_x1, s_->view_y1, s_->view_x2, s_->view_y2, 0);
-}
+void machine::clear_view() { fill_pixels(s_->view_x1, s_->view_y1, s_->view_x2, s_->view_y2, 0); }
 
 void machine::set_pixel(int x, int y, int colour) {
   // Relative to the viewport and clipped to it.

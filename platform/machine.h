@@ -1,11 +1,11 @@
 #pragma once
-// The machine every chaoslab program sees: an 80 x 25 colour text screen, a 640 x 350 sixteen-colour
-// graphics screen, a keyboard, a clock, random numbers and program starts.
+// The machine every chaoslab program sees: an 80 x 25 colour text screen, a 640 x 350
+// sixteen-colour graphics screen, a keyboard, a clock, random numbers and program starts.
 //
 // Rows and columns are 1-based (row 1..25, column 1..80), row first. Pixels are 0-based (x 0..639
-// rightwards, y 0..349 downwards). Colours are indexes 0..15 of the standard sixteen-colour palette:
-// 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey, 9 light
-// blue, 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
+// rightwards, y 0..349 downwards). Colours are indexes 0..15 of the standard sixteen-colour
+// palette: 0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 light grey, 8 dark grey,
+// 9 light blue, 10 light green, 11 light cyan, 12 light red, 13 light magenta, 14 yellow, 15 white.
 // An omitted (std::nullopt) argument keeps the current value.
 //
 // Everything a program does to the screen goes into the video memory (video_memory.h), which the
@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/colours.h"
 #include "platform/numbers.h"
 #include "platform/video_memory.h"
 
@@ -74,7 +75,9 @@ inline constexpr char tab = 9;
 inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
                               page_up = 73, page_down = 81, insert = 82, del = 83;
 inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
-inline std::string extended(std::uint8_t scan) { return std::string{'\0', static_cast<char>(scan)}; }
+inline std::string extended(std::uint8_t scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
 // Enter, Esc and Space as poll_key returns them.
 inline const std::string enter_key(1, enter);
 inline const std::string escape_key(1, escape);
@@ -87,11 +90,17 @@ std::string upper(std::string_view key);
 // The length of one step of an idle counting loop; idle_steps(n) waits n of them.
 extern const std::int64_t idle_step_ns;
 
+class machine;
+
+// Where a program of the suite starts: it runs on the machine and returns its exit code. Every
+// build of programs.list has one.
+using entry_point = int (*)(machine&);
+
 class machine {
  public:
-  // A machine on the given video memory, clock and host, for the program named `module`
-  // (the name shown in failure messages).
-  machine(video_memory& vm, clock& clk, host& h, std::string module);
+  // A machine on the given video memory, clock and host, for the program named `module` (its
+  // build's name, shown in failure messages), started with the given command line.
+  machine(video_memory& vm, clock& clk, host& h, std::string module, std::string command_line = {});
   ~machine();
   machine(const machine&) = delete;
   machine& operator=(const machine&) = delete;
@@ -105,10 +114,12 @@ class machine {
   void clear_screen();  // text: all 25 rows; graphics: the viewport, else the screen; cursor home
   void set_text_window(int top, int bottom);  // later printing and scrolling use these rows only
   void print_text(std::string_view text, line_end how);  // character 7 rings the bell
-  void print_text(char character, line_end how) { print_text(std::string_view(&character, 1), how); }
+  void print_text(char character, line_end how) {
+    print_text(std::string_view(&character, 1), how);
+  }
 
   // ---- numbers and typed input ----
-  void print_number(float value, line_end how);  // standard form, 7 significant digits
+  void print_number(float value, line_end how);   // standard form, 7 significant digits
   void print_number(double value, line_end how);  // standard form, 16 significant digits
   void print_number(int value, line_end how);     // whole numbers print all their digits
   void print_formatted(std::string_view format, std::initializer_list<format_value> values,
@@ -128,11 +139,11 @@ class machine {
   bool key_pressed();      // a key waits
 
   // ---- clock and random numbers ----
-  void sleep_seconds(double seconds);  // or until a key arrives; the key stays waiting
-  void delay_ms(int milliseconds);     // keys stay waiting
+  void sleep_seconds(double seconds);   // or until a key arrives; the key stays waiting
+  void delay_ms(int milliseconds);      // keys stay waiting
   void idle_steps(std::int64_t steps);  // the pause of an empty counting loop of `steps` passes
-  double timer_seconds();              // seconds since midnight, in hundredths
-  float random_unit();                 // uniform on [0, 1); a fixed seed until seed_random
+  double timer_seconds();               // seconds since midnight, in hundredths
+  float random_unit();                  // uniform on [0, 1); a fixed seed until seed_random
   void seed_random(double value);
 
   // ---- program starts ----
@@ -146,13 +157,17 @@ class machine {
   bool program_exists(const std::string& file_name);
   // Ends the program with an exit code.
   [[noreturn]] void end_program(int code);
+  // The running build's name ("relay1"), which builds of one program tell apart by.
+  const std::string& module_name() const { return module_; }
+  // What followed the program's name where it was started, the words joined by spaces.
+  const std::string& command_line() const { return command_line_; }
 
   // ---- graphics screen, as the text programs use it ----
   void set_screen_mode(int mode);  // 9: 640 x 350 graphics, colour 15 on 0; 0: 80 x 25 text
   void set_view();                 // the whole screen
   void set_view(double x1, double y1, double x2, double y2, std::optional<int> fill = std::nullopt,
                 std::optional<int> border = std::nullopt);  // inclusive corners, border outside
-  void clear_view();  // the viewport's inside to colour 0
+  void clear_view();                                        // the viewport's inside to colour 0
   void plot(double x, double y, std::optional<double> colour = std::nullopt);  // nearest pixel
   void draw_line(double x1, double y1, double x2, double y2,
                  std::optional<double> colour = std::nullopt, line_shape shape = line_shape::line);
@@ -164,9 +179,10 @@ class machine {
   void set_draw_color(int index);
   void draw_rectangle(double x1, double y1, double x2, double y2);  // outline, drawing colour
   void draw_circle(double x, double y, double radius);  // r across; the vertical is scaled
-  void draw_text_at(double x, double y, std::string_view text);  // (x, y) top left, glyph pixels only
+  void draw_text_at(double x, double y,
+                    std::string_view text);                // (x, y) top left, glyph pixels only
   void set_text_style(int font, int direction, int size);  // font 0, direction 0 across / 1 up
-  void set_palette_entry(int index, int value);  // a 6-bit colour value for the index
+  void set_palette_entry(int index, int value);            // a 6-bit colour value for the index
 
   // The vertical radius of draw_circle per unit of horizontal radius: the screen is shown at 4:3.
   static constexpr double pixel_aspect = (4.0 / 640.0) / (3.0 / 350.0);
@@ -189,6 +205,7 @@ class machine {
   clock& clock_;
   host& host_;
   std::string module_;
+  std::string command_line_;
   std::unique_ptr<state> s_;
 };
 

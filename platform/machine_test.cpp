@@ -218,10 +218,10 @@ TEST(graphics, view_border_lies_one_pixel_outside_and_drawing_is_relative_and_cl
   session s = shown([](machine& m) {
     m.set_screen_mode(9);
     m.set_view(1, 1, 638, 340, std::nullopt, 4);
-    m.plot(0, 0);           // screen (1, 1)
-    m.plot(637, 339, 2);    // screen (638, 340), the last pixel inside
-    m.plot(638, 100, 3);    // outside: clipped
-    m.plot(-1, 5, 3);       // outside: clipped
+    m.plot(0, 0);         // screen (1, 1)
+    m.plot(637, 339, 2);  // screen (638, 340), the last pixel inside
+    m.plot(638, 100, 3);  // outside: clipped
+    m.plot(-1, 5, 3);     // outside: clipped
     m.draw_line(-50, 200, 700, 200, 5);
   });
   s.idle();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/programs.h"
 #include "platform/screen_reading.h"
 
 extern char** environ;
@@ -72,18 +73,9 @@ std::string suite_directory() {
 }
 
 start_error executable_for(const std::string& file_name, std::string& path) {
-  std::string name = file_name;
-  if (name.size() > 4) {
-    const std::string tail = upper(name.substr(name.size() - 4));
-    if (tail == ".EXE") name.resize(name.size() - 4);
-  }
-  // A plain name only: programs are never looked for outside the suite's directory.
-  if (name.empty() || name.size() > 64 || name.find('/') != std::string::npos || name == "." ||
-      name == "..")
-    return start_error::bad_file_name;
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 32) return start_error::bad_file_name;
-  path = suite_directory() + "/" + name;
+  const std::string build = build_named(file_name);
+  if (build.empty()) return start_error::bad_file_name;
+  path = suite_directory() + "/" + build;
   return start_error::none;
 }
 
@@ -99,6 +91,7 @@ start_error real_host::start_program(const std::string& file_name) {
 bool real_host::program_exists(const std::string& file_name) {
   std::string path;
   if (executable_for(file_name, path) != start_error::none) return false;
+  if (!is_suite_build(build_named(file_name))) return false;
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
 }
@@ -160,9 +153,7 @@ start_error real_host::run_command(const std::string& command_line,
   return start_error::none;
 }
 
-int program_main(int argc, char** argv, const std::string& module,
-                 const std::function<int(machine&)>& program) {
-  (void)argc;
+int program_main(int argc, char** argv, const std::string& build, entry_point entry) {
   const char* fd_text = std::getenv(video_fd_variable);
   if (fd_text == nullptr) {
     // Started from a shell: start the display, which starts this program again inside it.
@@ -190,11 +181,16 @@ int program_main(int argc, char** argv, const std::string& module,
   }
   std::unique_ptr<clock> clk =
       vm->clock == clock_kind::virtual_time ? make_virtual_clock(*vm) : make_real_clock(*vm);
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
   real_host h;
   int code = 0;
   try {
-    machine m(*vm, *clk, h, module);
-    code = program(m);
+    machine m(*vm, *clk, h, build, command_line);
+    code = entry(m);
   } catch (const program_exit& e) {
     code = e.code;
   }

@@ -15,9 +15,9 @@ inline constexpr const char* video_fd_variable = "CHAOSLAB_VIDEO_FD";
 // command, and only that program's end ends the run of a driver.
 inline constexpr const char* nested_variable = "CHAOSLAB_NESTED";
 
-// Runs `program` on the machine of the surrounding display and returns its exit code.
-int program_main(int argc, char** argv, const std::string& module,
-                 const std::function<int(machine&)>& program);
+// Runs the build's entry point on the machine of the surrounding display and returns its exit
+// code. The arguments after the program's name make the machine's command line.
+int program_main(int argc, char** argv, const std::string& build, entry_point entry);
 
 // The host that starts real programs (exec) and runs command lines through /bin/sh.
 class real_host final : public host {

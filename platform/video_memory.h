@@ -16,7 +16,7 @@ inline constexpr int cell_width = 8;
 inline constexpr int cell_height = 14;
 inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
-inline constexpr std::uint32_t key_ring_size = 256;  // a power of two
+inline constexpr std::uint32_t key_ring_size = 256;              // a power of two
 inline constexpr std::uint32_t video_memory_magic = 0x43484c42;  // "CHLB"
 inline constexpr std::uint32_t video_memory_version = 1;
 
@@ -29,10 +29,10 @@ struct text_cell {
 
 // Why the program handed control back to the driver of a virtual clock.
 enum class park_reason : std::uint32_t {
-  running = 0,        // not parked
-  waiting_for_key,    // blocked on an empty key ring (or polling it with nothing drawn)
-  deadline,           // its clock reached the time the driver allowed
-  ended,              // the program ended; see exit_code
+  running = 0,      // not parked
+  waiting_for_key,  // blocked on an empty key ring (or polling it with nothing drawn)
+  deadline,         // its clock reached the time the driver allowed
+  ended,            // the program ended; see exit_code
 };
 
 enum class clock_kind : std::uint32_t { real = 0, virtual_time = 1 };
@@ -42,15 +42,15 @@ struct video_memory {
   std::uint32_t version;
 
   // --- the screen (written by the program) ---
-  std::uint8_t mode;            // 0: 80 x 25 text, 9: 640 x 350 graphics
-  std::uint8_t cursor_row;      // 1..25
-  std::uint8_t cursor_column;   // 1..80
-  std::uint8_t cursor_visible;  // 0 or 1
-  text_cell text[text_rows][text_columns];          // kept in both modes
+  std::uint8_t mode;                                 // 0: 80 x 25 text, 9: 640 x 350 graphics
+  std::uint8_t cursor_row;                           // 1..25
+  std::uint8_t cursor_column;                        // 1..80
+  std::uint8_t cursor_visible;                       // 0 or 1
+  text_cell text[text_rows][text_columns];           // kept in both modes
   std::uint8_t pixels[screen_height][screen_width];  // colour indexes 0..15, both modes
   std::uint8_t palette[16];                          // 6-bit colour shown for each index
-  std::atomic<std::uint32_t> change_counter;        // bumped after every change of the screen
-  std::atomic<std::uint32_t> bell_counter;          // bumped by every character 7 printed
+  std::atomic<std::uint32_t> change_counter;         // bumped after every change of the screen
+  std::atomic<std::uint32_t> bell_counter;           // bumped by every character 7 printed
   char window_title[64];                             // the running program's name
 
   // --- the keyboard (written by the display or a test driver) ---
@@ -64,14 +64,15 @@ struct video_memory {
   clock_kind clock;
 
   // --- the virtual clock and its driver (used when clock is virtual_time) ---
-  std::atomic<std::int64_t> virtual_time_us;   // the program's clock, microseconds since day 0 midnight
-  std::atomic<std::int64_t> deadline_us;       // the program may run until its clock reaches this
-  std::atomic<std::uint32_t> run_until_idle;   // 1: also stop when the program waits for a key
-  std::atomic<std::uint32_t> grant;            // bumped by the driver to let the program run
-  std::atomic<std::uint32_t> parked_grant;     // set to grant by the program when it parks
+  std::atomic<std::int64_t>
+      virtual_time_us;                    // the program's clock, microseconds since day 0 midnight
+  std::atomic<std::int64_t> deadline_us;  // the program may run until its clock reaches this
+  std::atomic<std::uint32_t> run_until_idle;  // 1: also stop when the program waits for a key
+  std::atomic<std::uint32_t> grant;           // bumped by the driver to let the program run
+  std::atomic<std::uint32_t> parked_grant;    // set to grant by the program when it parks
   std::atomic<park_reason> parked_why;
   std::atomic<std::int32_t> exit_code;
-  std::atomic<std::uint32_t> stop_requested;   // 1: the driver ends the program at its next park
+  std::atomic<std::uint32_t> stop_requested;  // 1: the driver ends the program at its next park
 };
 
 static_assert(std::is_standard_layout_v<video_memory>);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/convert.h"
+#include "shared/pages.h"
 
 namespace shared {
 
@@ -14,7 +15,9 @@ constexpr char top_left = static_cast<char>(201), top_right = static_cast<char>(
                bottom_left = static_cast<char>(200), bottom_right = static_cast<char>(188),
                vertical = static_cast<char>(186), horizontal = static_cast<char>(205);
 
-std::string run_of(char c, int n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
+std::string run_of(char c, int n) {
+  return std::string(static_cast<std::size_t>(std::max(n, 0)), c);
+}
 }  // namespace
 
 void draw_frame(platform::machine& m, const std::int16_t& top, const std::int16_t& left,
@@ -42,8 +45,8 @@ void draw_frame(platform::machine& m, const std::int16_t& top, const std::int16_
 void draw_panel(platform::machine& m, float& row, float column, float width, float height,
                 float colour) {
   using platform::to_cell;
-  const std::string bar = std::string(79, ' ').substr(0, static_cast<std::size_t>(
-                                                             std::clamp(to_cell(width), 0, 79)));
+  const std::string bar =
+      std::string(79, ' ').substr(0, static_cast<std::size_t>(std::clamp(to_cell(width), 0, 79)));
   const int col = to_cell(column), w = to_cell(width), h = to_cell(height);
   const int c = std::clamp(to_cell(colour), 0, 15);
   m.set_colors(std::nullopt, c);
@@ -121,29 +124,20 @@ void show_source_credits(platform::machine& m, const std::string& title, int tit
   m.set_cursor(5, title_column);
   m.set_colors(15, 1);
   m.print_text(title, end_line);
-  m.set_colors(0, 7);
-  struct line {
-    int row, column;
-    const char* text;
-    bool ended;
+  const text_line lines[] = {
+      {11, 15, 0, "This program is part of chaoslab, a suite of teaching"},
+      {13, 15, 0, "programs about chaos and fractals."},
+      {14, detail_column, 0, "It was written anew for this suite from a description of"},
+      {15, detail_column, 0, "what the program shows and does."},
+      {16, detail_column, 0, "Everything it draws is computed while you watch;"},
+      {17, detail_column, 0, "it reads no files and stores nothing."},
+      {18, detail_column, 0, "It needs only the keyboard and the screen."},
+      {19, detail_column, 0, "Esc ends it; the suite's menu then comes back."},
+      {21, 15, 0, "Free to use for teaching and learning.", stay},
+      {23, 15, 0, "Modified by: the chaoslab developers", stay},
+      {24, 70, 0, "<Enter>", stay},
   };
-  const line lines[] = {
-      {11, 15, "This program is part of chaoslab, a suite of teaching", true},
-      {13, 15, "programs about chaos and fractals.", true},
-      {14, detail_column, "It was written anew for this suite from a description of", true},
-      {15, detail_column, "what the program shows and does.", true},
-      {16, detail_column, "Everything it draws is computed while you watch;", true},
-      {17, detail_column, "it reads no files and stores nothing.", true},
-      {18, detail_column, "It needs only the keyboard and the screen.", true},
-      {19, detail_column, "Esc ends it; the suite's menu then comes back.", true},
-      {21, 15, "Free to use for teaching and learning.", false},
-      {23, 15, "Modified by: the chaoslab developers", false},
-      {24, 70, "<Enter>", false},
-  };
-  for (const line& l : lines) {
-    m.set_cursor(l.row, l.column);
-    m.print_text(l.text, l.ended ? end_line : stay);
-  }
+  print_lines(m, lines, 7);
   m.read_line();
 }
 

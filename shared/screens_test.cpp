@@ -25,6 +25,13 @@ std::string backgrounds(const session& s, int row, int colour, int from, int to)
   return out;
 }
 
+// What backgrounds() gives for a run of `hashes` cells between runs of dots.
+std::string marks(int dots_before, int hashes, int dots_after) {
+  std::string out(static_cast<std::size_t>(dots_before), '.');
+  out.append(static_cast<std::size_t>(hashes), '#');
+  return out.append(static_cast<std::size_t>(dots_after), '.');
+}
+
 }  // namespace
 
 TEST(draw_frame, a_frame_round_the_whole_screen_does_not_scroll) {
@@ -34,11 +41,12 @@ TEST(draw_frame, a_frame_round_the_whole_screen_does_not_scroll) {
     shared::draw_frame(m, 1, 1, 25, 80);
   });
   s.idle();
-  EXPECT_EQ(s.row(1), "╔" + [] {
-    std::string r;
-    for (int i = 0; i < 78; ++i) r += "═";
-    return r;
-  }() + "╗");
+  EXPECT_EQ(
+      s.row(1), "╔" + [] {
+        std::string r;
+        for (int i = 0; i < 78; ++i) r += "═";
+        return r;
+      }() + "╗");
   EXPECT_EQ(s.text_at(2, 1, 1), "║");
   EXPECT_EQ(s.text_at(24, 80, 1), "║");
   EXPECT_EQ(s.text_at(25, 1, 1), "╚");
@@ -66,13 +74,13 @@ TEST(draw_panel, a_panel_covers_its_rows_and_casts_a_shadow_from_its_second_row)
   s.idle();
   EXPECT_EQ(row_after, 24.0f);
   // Rows 2 to 23 blue from column 5 to 74; the first row has no shadow cell.
-  EXPECT_EQ(backgrounds(s, 2, 1, 4, 76), "." + std::string(70, '#') + "..");
+  EXPECT_EQ(backgrounds(s, 2, 1, 4, 76), marks(1, 70, 2));
   EXPECT_EQ(s.background(2, 75), 7);
-  EXPECT_EQ(backgrounds(s, 23, 1, 4, 76), "." + std::string(70, '#') + "..");
+  EXPECT_EQ(backgrounds(s, 23, 1, 4, 76), marks(1, 70, 2));
   EXPECT_EQ(s.background(3, 75), 0);
   EXPECT_EQ(s.background(23, 75), 0);
   // The shadow row: row 24, columns 6 to 75, and the screen did not scroll.
-  EXPECT_EQ(backgrounds(s, 24, 0, 5, 76), "." + std::string(70, '#') + ".");
+  EXPECT_EQ(backgrounds(s, 24, 0, 5, 76), marks(1, 70, 1));
   EXPECT_EQ(s.background(1, 1), 7);
   EXPECT_EQ(s.background(25, 1), 7);
 }
@@ -92,7 +100,7 @@ TEST(draw_panel, the_drawing_programs_panels) {
     EXPECT_EQ(backgrounds(title, r, 1, 12, 66), std::string(55, '#')) << r;
   EXPECT_EQ(title.background(3, 67), 7);
   EXPECT_EQ(title.background(4, 67), 0);
-  EXPECT_EQ(backgrounds(title, 8, 0, 12, 68), "." + std::string(55, '#') + ".");
+  EXPECT_EQ(backgrounds(title, 8, 0, 12, 68), marks(1, 55, 1));
 
   session pages = panel(2, 3, 75, 4);
   pages.idle();
@@ -100,7 +108,7 @@ TEST(draw_panel, the_drawing_programs_panels) {
   EXPECT_EQ(pages.background(2, 78), 7);
   EXPECT_EQ(pages.background(3, 78), 0);
   EXPECT_EQ(pages.background(4, 78), 0);
-  EXPECT_EQ(backgrounds(pages, 5, 0, 3, 79), "." + std::string(75, '#') + ".");
+  EXPECT_EQ(backgrounds(pages, 5, 0, 3, 79), marks(1, 75, 1));
 }
 
 TEST(draw_panel, widths_above_79_give_79_columns) {

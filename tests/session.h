@@ -52,6 +52,9 @@ class session {
   using program = std::function<int(platform::machine&)>;
 
   explicit session(program body, session_options options = {});
+  // A program of the suite by its build's name ("cornerhop", "relay1"), as programs.list names
+  // it; the options' module becomes that name. Defined in the chaoslab_suite_session library.
+  explicit session(std::string_view build, session_options options = {});
   ~session();
   session(const session&) = delete;
   session& operator=(const session&) = delete;

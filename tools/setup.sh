@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-dev xvfb xdotool imagemagick xauth)
+          libbenchmark-dev clang libclang-rt-dev clang-format xvfb xdotool imagemagick xauth)
 
 missing=()
 for p in "${packages[@]}"; do

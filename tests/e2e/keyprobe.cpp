@@ -16,6 +16,8 @@ std::string expected_keys() {
   return keys;
 }
 
+int entry(platform::machine& m) { return keyprobe(m).run(); }
+
 keyprobe::keyprobe(platform::machine& m) : m_(m) {}
 
 int keyprobe::run() {
@@ -51,7 +53,7 @@ int keyprobe::run() {
       default: {
         // Any other key: its code, an extended key as 0 and its scan code.
         std::string code = std::to_string(key);
-        if (key == 0) code += " " + std::to_string(m_.read_key());
+        if (key == 0) code.append(" ").append(std::to_string(m_.read_key()));
         m_.set_cursor(17, 1);
         m_.set_colors(7, 0);
         m_.print_text("Last key: " + code + "        ", platform::stay);

@@ -29,4 +29,7 @@ class keyprobe {
   platform::machine& m_;
 };
 
+// The entry point: the probe on the machine.
+int entry(platform::machine& m);
+
 }  // namespace keyprobe

@@ -2,6 +2,5 @@
 #include "tests/e2e/keyprobe.h"
 
 int main(int argc, char** argv) {
-  return platform::program_main(argc, argv, "keyprobe",
-                                [](platform::machine& m) { return keyprobe::keyprobe(m).run(); });
+  return platform::program_main(argc, argv, "keyprobe", keyprobe::entry);
 }
