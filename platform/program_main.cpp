@@ -82,6 +82,10 @@ start_error executable_for(const std::string& file_name, std::string& path) {
 start_error real_host::start_program(const std::string& file_name) {
   std::string path;
   if (const start_error e = executable_for(file_name, path); e != start_error::none) return e;
+  // A program that a batch file started (the launcher waits for it) hands back instead of
+  // starting the menu itself: the launcher starts the menu next, and no menu runs inside another.
+  if (std::getenv(nested_variable) != nullptr && build_named(file_name) == "menu")
+    throw program_exit{0};
   std::fflush(nullptr);
   char* const argv[] = {path.data(), nullptr};
   execv(path.c_str(), argv);

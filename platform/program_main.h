@@ -19,7 +19,9 @@ inline constexpr const char* nested_variable = "CHAOSLAB_NESTED";
 // code. The arguments after the program's name make the machine's command line.
 int program_main(int argc, char** argv, const std::string& build, entry_point entry);
 
-// The host that starts real programs (exec) and runs command lines through /bin/sh.
+// The host that starts real programs (exec) and runs command lines through /bin/sh. In a program
+// that a command line started, starting "menu.exe" ends the program instead: whoever ran the
+// command (the launcher) starts the menu when it returns.
 class real_host final : public host {
  public:
   start_error start_program(const std::string& file_name) override;
