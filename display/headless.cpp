@@ -11,6 +11,7 @@
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/driver.h"
+#include "platform/keys.h"
 #include "platform/screen_reading.h"
 
 namespace display {

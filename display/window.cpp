@@ -21,6 +21,7 @@
 #include "display/picture.h"
 #include "display/script.h"
 #include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace display {

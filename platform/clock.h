@@ -64,10 +64,4 @@ std::unique_ptr<clock> make_virtual_clock(video_memory& vm);
 void wait_on(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeout_us);
 void wake_all(std::atomic<std::uint32_t>& word);
 
-// Keys in the ring: push (the producer's side) and take (the program's side).
-// Puts a whole key (one byte, or 0 and a scan code) into the ring at once; false when full.
-bool push_key(video_memory& vm, const std::uint8_t* bytes, std::uint32_t count);
-std::uint32_t keys_waiting(const video_memory& vm);
-std::uint8_t take_key_byte(video_memory& vm);  // only when keys_waiting() > 0
-
 }  // namespace platform

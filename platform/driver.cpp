@@ -1,6 +1,7 @@
 #include "platform/driver.h"
 
 #include "platform/clock.h"
+#include "platform/keys.h"
 
 namespace platform {
 

@@ -21,6 +21,7 @@
 
 #include "platform/clock.h"
 #include "platform/colours.h"
+#include "platform/keys.h"
 #include "platform/numbers.h"
 #include "platform/video_memory.h"
 
@@ -64,28 +65,6 @@ class host {
     return true;
   }
 };
-
-// Keys as poll_key gives them: "" (none), one character, or "\0" and a scan code.
-namespace keys {
-inline constexpr char enter = 13;
-inline constexpr char escape = 27;
-inline constexpr char space = 32;
-inline constexpr char backspace = 8;
-inline constexpr char tab = 9;
-inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
-                              page_up = 73, page_down = 81, insert = 82, del = 83;
-inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
-inline std::string extended(std::uint8_t scan) {
-  return std::string{'\0', static_cast<char>(scan)};
-}
-// Enter, Esc and Space as poll_key returns them.
-inline const std::string enter_key(1, enter);
-inline const std::string escape_key(1, escape);
-inline const std::string space_key(1, space);
-}  // namespace keys
-
-// The key in upper case: only the letters a to z change.
-std::string upper(std::string_view key);
 
 // The length of one step of an idle counting loop; idle_steps(n) waits n of them.
 extern const std::int64_t idle_step_ns;

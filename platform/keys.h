@@ -1,0 +1,41 @@
+#pragma once
+// Keys: the codes poll_key and read_key give, and the ring of the video memory that carries them
+// from the display (or a test's driver) to the program, in order.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/video_memory.h"
+
+namespace platform {
+
+// Keys as poll_key gives them: "" (none), one character, or "\0" and a scan code.
+namespace keys {
+inline constexpr char enter = 13;
+inline constexpr char escape = 27;
+inline constexpr char space = 32;
+inline constexpr char backspace = 8;
+inline constexpr char tab = 9;
+inline constexpr std::uint8_t up = 72, down = 80, left = 75, right = 77, home = 71, end = 79,
+                              page_up = 73, page_down = 81, insert = 82, del = 83;
+inline constexpr std::uint8_t f1 = 59;  // F1..F10 are 59..68
+inline std::string extended(std::uint8_t scan) {
+  return std::string{'\0', static_cast<char>(scan)};
+}
+// Enter, Esc and Space as poll_key returns them.
+inline const std::string enter_key(1, enter);
+inline const std::string escape_key(1, escape);
+inline const std::string space_key(1, space);
+}  // namespace keys
+
+// The key in upper case: only the letters a to z change.
+std::string upper(std::string_view key);
+
+// Keys in the ring: push (the producer's side) and take (the program's side).
+// Puts a whole key (one byte, or 0 and a scan code) into the ring at once; false when full.
+bool push_key(video_memory& vm, const std::uint8_t* bytes, std::uint32_t count);
+std::uint32_t keys_waiting(const video_memory& vm);
+std::uint8_t take_key_byte(video_memory& vm);  // only when keys_waiting() > 0
+
+}  // namespace platform

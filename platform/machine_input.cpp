@@ -1,0 +1,95 @@
+// Numbers and typed input: the standard form, picture formats, typed lines and numbers.
+
+#include <algorithm>
+
+#include "platform/line_editor.h"
+#include "platform/machine.h"
+#include "platform/machine_state.h"
+
+namespace platform {
+
+void machine::print_number(float value, line_end how) { print_text(standard_form(value), how); }
+void machine::print_number(double value, line_end how) { print_text(standard_form(value), how); }
+void machine::print_number(int value, line_end how) {
+  print_text(standard_form(static_cast<long long>(value)), how);
+}
+
+void machine::print_formatted(std::string_view format, std::initializer_list<format_value> values,
+                              line_end how) {
+  print_text(picture_form(format, std::span<const format_value>(values.begin(), values.size())),
+             how);
+}
+
+std::string machine::edit_line(std::size_t capacity, bool echo) {
+  if (vm_.cursor_column > text_columns) new_line();
+  const int row = vm_.cursor_row, start = vm_.cursor_column;
+  line_editor editor(capacity);
+  std::size_t shown = 0;  // characters of the echo on the screen
+  for (;;) {
+    const int k = read_key();
+    std::string key(1, static_cast<char>(k));
+    if (k == 0) key.push_back(static_cast<char>(read_key()));
+    const line_editor::outcome o = editor.press(key);
+    if (o == line_editor::outcome::done) break;
+    if (o == line_editor::outcome::refused) {
+      vm_.bell_counter.fetch_add(1, std::memory_order_relaxed);
+      changed();
+      continue;
+    }
+    if (o != line_editor::outcome::edited || !echo) continue;
+    const std::string& text = editor.text();
+    vm_.cursor_row = static_cast<std::uint8_t>(row);
+    vm_.cursor_column = static_cast<std::uint8_t>(start);
+    std::string painted = text;
+    if (shown > text.size()) painted.append(shown - text.size(), ' ');
+    for (char c : painted) put_character(static_cast<std::uint8_t>(c));
+    shown = text.size();
+    vm_.cursor_column = static_cast<std::uint8_t>(start + static_cast<int>(editor.cursor()));
+    changed();
+  }
+  return editor.text();
+}
+
+namespace {
+std::size_t line_capacity(int start_column) {
+  // Up to column 79, so the echo and the cursor after it stay on the row.
+  const int room = text_columns - std::min(start_column, text_columns);
+  return std::min<std::size_t>(machine::max_line_length, static_cast<std::size_t>(room));
+}
+}  // namespace
+
+std::string machine::read_line(std::string_view prompt) {
+  for (;;) {
+    print_text(prompt, stay);
+    print_text("? ", stay);
+    if (vm_.cursor_column > text_columns) new_line();
+    const std::string typed = edit_line(line_capacity(vm_.cursor_column), true);
+    new_line();
+    changed();
+    line_answer answer = accept_line(typed);
+    if (!answer.redo) return answer.text;
+    print_text("Redo from start", end_line);
+  }
+}
+
+std::string machine::read_line() {
+  // In graphics mode nothing is echoed: the text would land on the picture.
+  const bool echo = vm_.mode != graphics_mode;
+  return edit_line(line_capacity(vm_.cursor_column), echo);
+}
+
+float machine::read_number(std::string_view prompt) {
+  for (;;) {
+    print_text(prompt, stay);
+    print_text("? ", stay);
+    if (vm_.cursor_column > text_columns) new_line();
+    const std::string typed = edit_line(line_capacity(vm_.cursor_column), true);
+    new_line();
+    changed();
+    const number_answer answer = accept_number(typed);
+    if (!answer.redo) return answer.value;
+    print_text("Redo from start", end_line);
+  }
+}
+
+}  // namespace platform

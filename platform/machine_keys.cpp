@@ -1,0 +1,91 @@
+// The keyboard, the clock and random numbers.
+
+#include <cstring>
+
+#include "platform/convert.h"
+#include "platform/keys.h"
+#include "platform/machine.h"
+#include "platform/machine_state.h"
+
+namespace platform {
+
+std::string machine::poll_key() {
+  if (s_->pending_scan >= 0) {
+    const char scan = static_cast<char>(s_->pending_scan);
+    s_->pending_scan = -1;
+    return std::string(1, scan);
+  }
+  if (keys_waiting(vm_) == 0) {
+    clock_.empty_poll(vm_.change_counter.load(std::memory_order_relaxed));
+    return {};
+  }
+  clock_.key_found();
+  const std::uint8_t first = take_key_byte(vm_);
+  std::string key(1, static_cast<char>(first));
+  if (first == 0 && keys_waiting(vm_) > 0) key.push_back(static_cast<char>(take_key_byte(vm_)));
+  return key;
+}
+
+int machine::read_key() {
+  if (s_->pending_scan >= 0) {
+    const int scan = s_->pending_scan;
+    s_->pending_scan = -1;
+    return scan;
+  }
+  if (keys_waiting(vm_) == 0) {
+    changed();  // what was drawn before the wait is shown
+    clock_.wait_for_key();
+  }
+  clock_.key_found();
+  const std::uint8_t first = take_key_byte(vm_);
+  if (first == 0 && keys_waiting(vm_) > 0) s_->pending_scan = take_key_byte(vm_);
+  return first;
+}
+
+bool machine::key_pressed() {
+  if (s_->pending_scan >= 0 || keys_waiting(vm_) > 0) {
+    clock_.key_found();
+    return true;
+  }
+  clock_.empty_poll(vm_.change_counter.load(std::memory_order_relaxed));
+  return false;
+}
+
+namespace {
+std::int64_t microseconds(double seconds) {
+  return floor_clamped(seconds * 1e6, 0, 366LL * 24 * 3600 * 1000000);
+}
+}  // namespace
+
+void machine::sleep_seconds(double seconds) { clock_.sleep_us(microseconds(seconds), true); }
+
+void machine::delay_ms(int milliseconds) {
+  clock_.sleep_us(static_cast<std::int64_t>(std::max(milliseconds, 0)) * 1000, false);
+}
+
+void machine::idle_steps(std::int64_t steps) {
+  if (steps > 0) clock_.pace_ns(steps * idle_step_ns);
+}
+
+double machine::timer_seconds() {
+  const std::int64_t us = clock_.time_of_day_us();
+  clock_.timer_read(vm_.change_counter.load(std::memory_order_relaxed));
+  return static_cast<double>(us / 10000) / 100.0;
+}
+
+float machine::random_unit() {
+  // A 32-bit mixing generator; its top 24 bits make a float of [0, 1) exactly.
+  std::uint32_t z = (s_->random_state += 0x9E3779B9u);
+  z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
+  z = (z ^ (z >> 13)) * 0xC2B2AE35u;
+  z ^= z >> 16;
+  return static_cast<float>(z >> 8) * (1.0f / 16777216.0f);
+}
+
+void machine::seed_random(double value) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  s_->random_state = static_cast<std::uint32_t>(bits ^ (bits >> 32)) * 0x9E3779B1u + 0x7F4A7C15u;
+}
+
+}  // namespace platform
