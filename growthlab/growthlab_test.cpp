@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -638,3 +639,27 @@ TEST(growthlab_numbers, huge_negative_b_stays_safe) {
 }
 
 }  // namespace
+
+TEST(growthlab_model, the_analysis_keeps_first_appearances_in_order_with_their_counts) {
+  const float generations[] = {0.5f, 0.25f, 0.5f, 0.25f, 0.1f, 0.5f};
+  const growthlab::repetition r = growthlab::analyze_values(generations);
+  EXPECT_EQ(r.values, (std::vector<float>{0.5f, 0.25f, 0.1f}));
+  EXPECT_EQ(r.counts, (std::vector<int>{3, 2, 1}));
+}
+
+TEST(growthlab_model, b_of_3_2_settles_on_two_values_that_take_turns) {
+  std::vector<float> generations;
+  float population = 0.5f;
+  for (int g = 1; g <= 100; ++g) {
+    population = growthlab::next_population(population, 3.2f);
+    generations.push_back(population);
+  }
+  const growthlab::repetition r = growthlab::analyze_values(generations);
+  // The two most frequent values hold most generations, and the last two are those two.
+  std::vector<int> counts = r.counts;
+  std::sort(counts.rbegin(), counts.rend());
+  EXPECT_GT(counts[0] + counts[1], 60);
+  EXPECT_NE(generations[98], generations[99]);
+  EXPECT_EQ(generations[97], generations[99]);
+  EXPECT_NEAR(generations[99] + generations[98], 0.5130445f + 0.7994555f, 1e-6);
+}

@@ -396,6 +396,67 @@ TEST(drawing_programs, palette_entries_take_6_bit_values) {
   EXPECT_EQ(s.memory().palette[3], 63);
 }
 
+TEST(drawing_programs, the_drawing_colour_serves_points_lines_and_rectangles_until_a_clear) {
+  session s = shown([](machine& m) {
+    m.open_graphics();
+    m.plot(1, 1);  // the colour open_graphics sets
+    m.set_draw_color(12);
+    m.plot(3, 1);
+    m.draw_line(10, 10, 20, 10);
+    m.draw_rectangle(30, 30, 40, 36);
+    m.set_draw_color(99);  // above 15 draws 15
+    m.plot(5, 1);
+  });
+  s.idle();
+  EXPECT_EQ(s.pixel(1, 1), 15);
+  EXPECT_EQ(s.pixel(3, 1), 12);
+  EXPECT_EQ(s.count_pixels(10, 10, 20, 10, 12), 11);
+  EXPECT_EQ(s.count_pixels(30, 30, 40, 36, 12), 2 * 11 + 2 * 5);  // the outline only
+  EXPECT_EQ(s.pixel(35, 33), 0);
+  EXPECT_EQ(s.pixel(5, 1), 15);
+
+  session cleared = shown([](machine& m) {
+    m.open_graphics();
+    m.set_draw_color(12);
+    m.draw_line(0, 0, 639, 349);
+    m.print_text("text", platform::stay);
+    m.clear_graphics();
+  });
+  cleared.idle();
+  EXPECT_EQ(cleared.count_pixels(0, 0, 639, 349, 0), 640 * 350);
+  EXPECT_EQ(cleared.text_at(1, 1, 4), "    ");
+  EXPECT_EQ(cleared.mode(), 9);
+}
+
+TEST(drawing_programs, close_graphics_gives_the_text_screen_back_and_open_graphics_starts_afresh) {
+  session s = shown([](machine& m) {
+    m.open_graphics();
+    m.set_palette_entry(2, 58);
+    m.set_draw_color(4);
+    m.set_text_style(0, 1, 1);
+    m.draw_line(0, 0, 639, 0);
+    m.close_graphics();
+    m.print_text("back in text", platform::end_line);
+    m.read_key();
+    m.open_graphics();
+    m.plot(10, 10);
+    m.draw_text_at(100, 100, "I");  // across again
+  });
+  s.idle();
+  EXPECT_EQ(s.mode(), 0);
+  EXPECT_EQ(s.text_at(1, 1, 12), "back in text");
+  EXPECT_EQ(s.cursor_row(), 2);
+  s.type("x");
+  s.idle();
+  EXPECT_EQ(s.mode(), 9);
+  EXPECT_EQ(s.pixel(0, 0), 0);  // a fresh, clear screen
+  EXPECT_EQ(s.pixel(10, 10), 15);
+  EXPECT_EQ(s.memory().palette[2], platform::standard_palette[2]);
+  // "I" across: narrow and tall, so its box's right half stays dark.
+  EXPECT_GT(s.count_pixels(100, 100, 107, 107, 15), 0);
+  EXPECT_EQ(s.count_pixels(106, 100, 107, 107, 15), 0);
+}
+
 TEST(graphics_failure, the_next_graphics_operation_prints_one_line_and_ends_with_code_1) {
   testing_support::session_options no_graphics;
   no_graphics.graphics_available = false;
