@@ -249,7 +249,8 @@ void cornerhop::play_triangle_game(const std::string& kind) {
 void cornerhop::ask_fraction(float& fraction) {
   for (;;) {
     m_.set_cursor(5, 4);
-    const std::string typed = m_.read_line("Enter move amount as a fraction between 0 and 1 : ");
+    // The answer starts at column 56; the erase below reaches column 62, so seven characters.
+    const std::string typed = m_.read_line("Enter move amount as a fraction between 0 and 1 : ", 7);
     fraction = platform::machine::text_value(typed);
     if (fraction > 0 && fraction < 1) break;
     m_.set_cursor(5, 55);

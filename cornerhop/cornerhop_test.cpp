@@ -272,6 +272,43 @@ TEST(cornerhop_fraction_game, refuses_answers_outside_0_to_1_and_shows_the_fract
   EXPECT_TRUE(at_menu(*s));
 }
 
+// Long and refused answers leave nothing of themselves over the game once an answer is taken.
+TEST(cornerhop_fraction_game, long_and_refused_answers_leave_no_trace) {
+  std::string digits;
+  for (int i = 1; i <= 78; ++i) digits.push_back(static_cast<char>('0' + i % 10));
+  const std::string prompt = "Enter move amount as a fraction between 0 and 1 : ? ";
+  // Rows 5 to 7 hold nothing but the viewport's red border at x 0 and 639.
+  auto clean = [](const session& s) {
+    for (int row = 5; row <= 7; ++row)
+      if (s.text_at(row, 1, 80) != std::string(80, ' ')) return false;
+    return s.count_pixels(1, 56, 638, 111, 0) == 638 * 56;
+  };
+  struct case_of {
+    std::string first, then;
+  } const cases[] = {
+      {"0." + digits.substr(0, 76), ""},  // taken as 0.12345: seven characters
+      {digits, ".5"},                     // 1234567 is refused; asked again on row 5
+      {"1,2", ".5"},                      // "Redo from start" and a second prompt below
+  };
+  for (const case_of& c : cases) {
+    SCOPED_TRACE(c.first);
+    auto s = start();
+    s->type("f");
+    s->idle();
+    s->type(" ");
+    s->idle();
+    s->type(c.first + "\r");
+    s->idle();
+    if (!c.then.empty()) {
+      EXPECT_EQ(s->text_at(5, 4, 52), prompt);
+      s->type(c.then + "\r");
+    }
+    s->pass_us(3005);
+    EXPECT_TRUE(clean(*s));
+    EXPECT_EQ(s->text_at(22, 4, 11), "fraction = ");
+  }
+}
+
 TEST(cornerhop_fraction_game, one_half_draws_the_same_figure_as_the_classic_game) {
   auto classic = start();
   classic->type("p");

@@ -124,7 +124,8 @@ void growthlab::ask_growth_factor() {
   m_.set_cursor(1, 20);
   m_.print_text(".5", end_line);
   m_.set_cursor(1, 1);
-  b_text_ = platform::upper(m_.read_line("Enter B value... "));
+  // The answer starts at column 20 and the erase below covers 28 columns: nine characters.
+  b_text_ = platform::upper(m_.read_line("Enter B value... ", 9));
   m_.set_cursor(1, 1);
   m_.print_text(std::string(28, ' '), stay);
   if (b_text_ == "Q") return;

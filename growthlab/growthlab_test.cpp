@@ -224,6 +224,30 @@ TEST(growthlab_prompt, a_long_answer_is_refused_and_the_prompt_cleared) {
   EXPECT_EQ(s->text_at(1, 19, 2), "  ");
 }
 
+// Long and refused answers leave nothing on the plot screen once an answer is taken.
+TEST(growthlab_prompt, a_long_answer_leaves_nothing_between_the_options) {
+  auto s = at_prompt();
+  std::string digits;
+  for (int i = 0; i < 78; ++i) digits.push_back(static_cast<char>('0' + i % 10));
+  first_run(*s, digits);  // nine digits taken, a bell for each of the rest: too long, so .5
+  EXPECT_EQ(s->bells(), 69u);
+  EXPECT_EQ(shown_b(*s), "0.5  ");
+  EXPECT_EQ(s->text_at(1, 1, 80),
+            "Proceed Start-over  Analyze  Increment  Lines on/off  Title  Explain      Quit  ");
+}
+
+TEST(growthlab_prompt, a_refused_answer_leaves_the_frame_and_labels_as_they_were) {
+  auto s = at_prompt();
+  s->type("1,2" + enter);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->text_at(2, 1, 15), "Redo from start");
+  first_run(*s, "3.2");
+  EXPECT_EQ(shown_b(*s), "3.2  ");
+  EXPECT_EQ(s->count_pixels(0, 15, 639, 15, 6), 640);               // the frame's top, whole again
+  EXPECT_EQ(s->count_pixels(0, 14, 639, 27, 7), 0);                 // no grey text on row 2
+  EXPECT_EQ(s->text_at(3, 1, 54), " 100%" + std::string(49, ' '));  // row 3: only its labels
+}
+
 // ------------------------------------------------------------------------------ the plot screen
 
 TEST(growthlab_plot, frame_axes_and_labels) {

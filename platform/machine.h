@@ -104,11 +104,15 @@ class machine {
   void print_formatted(std::string_view format, std::initializer_list<format_value> values,
                        line_end how);
   // Prints the prompt and "? ", lets the user edit a line and returns it (comma rule, "Redo from
-  // start"). The line is at most max_line_length characters and never runs past column 79 of the
-  // row where typing starts, so the echo never wraps or scrolls.
-  std::string read_line(std::string_view prompt);
+  // start"). The answer is at most `longest` characters (a program passes what its erase of the
+  // answer covers; a key past it rings the bell) and never runs past column 79 of the row where
+  // typing starts, so the echo never wraps or scrolls. Once an answer is taken, the rows that
+  // "Redo from start" and the prompts asked again used show what they showed before, and the
+  // answer stands where the first prompt asked for it.
+  std::string read_line(std::string_view prompt, std::size_t longest = max_line_length);
   std::string read_line();  // the bare form: no prompt, no "? ", waits for Enter, text returned
-  float read_number(std::string_view prompt);  // one number; empty gives 0; else "Redo from start"
+  // One number; empty gives 0; anything left over, "Redo from start" (as read_line).
+  float read_number(std::string_view prompt, std::size_t longest = max_line_length);
   static float text_value(std::string_view text) { return platform::text_value(text); }
   static constexpr std::size_t max_line_length = 78;
 
@@ -178,6 +182,9 @@ class machine {
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
+  // The prompt and its answer, asked again until `taken` accepts the typed line.
+  std::string ask(std::string_view prompt, std::size_t longest,
+                  const std::function<bool(const std::string&)>& taken);
   void wait_for_key_or(std::int64_t timeout_us);
 
   video_memory& vm_;

@@ -1,6 +1,8 @@
 // Numbers and typed input: the standard form, picture formats, typed lines and numbers.
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "platform/line_editor.h"
 #include "platform/machine.h"
@@ -58,18 +60,61 @@ std::size_t line_capacity(int start_column) {
 }
 }  // namespace
 
-std::string machine::read_line(std::string_view prompt) {
+namespace {
+// The whole screen as it was before a refusal: its cells and its pixels.
+struct screen_copy {
+  text_cell text[text_rows][text_columns];
+  std::uint8_t pixels[screen_height][screen_width];
+};
+}  // namespace
+
+std::string machine::ask(std::string_view prompt, std::size_t longest,
+                         const std::function<bool(const std::string&)>& taken) {
+  std::unique_ptr<screen_copy> before;  // taken at the first refusal
+  int answer_row = 0, answer_column = 0;
+  std::size_t capacity = 0, first_length = 0;
   for (;;) {
     print_text(prompt, stay);
     print_text("? ", stay);
     if (vm_.cursor_column > text_columns) new_line();
-    const std::string typed = edit_line(line_capacity(vm_.cursor_column), true);
+    if (!before) {
+      answer_row = vm_.cursor_row;
+      answer_column = vm_.cursor_column;
+      capacity = std::min(longest, line_capacity(answer_column));
+    }
+    // A prompt asked again takes no longer answer than the first could show.
+    const std::string typed = edit_line(std::min(capacity, line_capacity(vm_.cursor_column)), true);
+    if (taken(typed)) {
+      if (before) {
+        // As if the answer had been typed at the first asking: the screen from before the
+        // refusal, with this answer over the refused one.
+        std::memcpy(vm_.text, before->text, sizeof vm_.text);
+        std::memcpy(vm_.pixels, before->pixels, sizeof vm_.pixels);
+        vm_.cursor_row = static_cast<std::uint8_t>(answer_row);
+        vm_.cursor_column = static_cast<std::uint8_t>(answer_column);
+        std::string shown = typed;
+        if (first_length > shown.size()) shown.append(first_length - shown.size(), ' ');
+        for (char c : shown) put_character(static_cast<std::uint8_t>(c));
+      }
+      new_line();
+      changed();
+      return typed;
+    }
+    if (!before) {
+      before = std::make_unique<screen_copy>();
+      std::memcpy(before->text, vm_.text, sizeof vm_.text);
+      std::memcpy(before->pixels, vm_.pixels, sizeof vm_.pixels);
+      first_length = typed.size();
+    }
     new_line();
-    changed();
-    line_answer answer = accept_line(typed);
-    if (!answer.redo) return answer.text;
     print_text("Redo from start", end_line);
   }
+}
+
+std::string machine::read_line(std::string_view prompt, std::size_t longest) {
+  const std::string typed =
+      ask(prompt, longest, [](const std::string& t) { return !accept_line(t).redo; });
+  return accept_line(typed).text;
 }
 
 std::string machine::read_line() {
@@ -78,18 +123,10 @@ std::string machine::read_line() {
   return edit_line(line_capacity(vm_.cursor_column), echo);
 }
 
-float machine::read_number(std::string_view prompt) {
-  for (;;) {
-    print_text(prompt, stay);
-    print_text("? ", stay);
-    if (vm_.cursor_column > text_columns) new_line();
-    const std::string typed = edit_line(line_capacity(vm_.cursor_column), true);
-    new_line();
-    changed();
-    const number_answer answer = accept_number(typed);
-    if (!answer.redo) return answer.value;
-    print_text("Redo from start", end_line);
-  }
+float machine::read_number(std::string_view prompt, std::size_t longest) {
+  const std::string typed =
+      ask(prompt, longest, [](const std::string& t) { return !accept_number(t).redo; });
+  return accept_number(typed).value;
 }
 
 }  // namespace platform

@@ -691,11 +691,64 @@ TEST(typed_input, read_number_refuses_leftovers_and_takes_empty_as_0) {
     return 0;
   });
   s.type("2x\r");
+  s.idle();
+  EXPECT_EQ(trimmed(s.row(1)), "n? 2x");
+  EXPECT_EQ(trimmed(s.row(2)), "Redo from start");
+  EXPECT_EQ(trimmed(s.row(3)), "n?");
+  // Once taken, the answer stands at the first prompt and the refusal's rows are as before.
   s.type(" 2.5\r");
+  s.idle();
+  EXPECT_EQ(trimmed(s.row(1)), "n?  2.5");
+  EXPECT_EQ(trimmed(s.row(2)), "n?");
+  EXPECT_EQ(trimmed(s.row(3)), "");
   s.type("\r");
   EXPECT_EQ(s.idle(), outcome::ended);
   EXPECT_EQ(answers, (std::vector<float>{2.5f, 0.0f}));
-  EXPECT_EQ(trimmed(s.row(2)), "Redo from start");
+}
+
+TEST(typed_input, a_refused_line_leaves_no_trace_on_the_picture_once_an_answer_is_taken) {
+  std::string answer;
+  session s([&answer](machine& m) {
+    m.set_screen_mode(9);
+    m.draw_line(0, 0, 639, 349, 4, line_shape::filled_box);
+    m.set_cursor(20, 5);
+    answer = m.read_line("a");
+    m.read_key();
+    return 0;
+  });
+  s.idle();
+  s.type("1,2\r");
+  s.idle();
+  EXPECT_EQ(s.text_at(21, 1, 15), "Redo from start");
+  s.type("7,8\r");  // refused again, one row further down
+  s.idle();
+  s.type("34\r");
+  s.idle();
+  EXPECT_EQ(answer, "34");
+  EXPECT_EQ(s.text_at(20, 5, 6), "a? 34 ");  // the refused answer's last character went too
+  EXPECT_EQ(s.text_at(20, 11, 1), "█");      // and beyond it the picture
+  // The rows of both refusals show the picture again, every pixel.
+  EXPECT_EQ(s.count_pixels(0, 14 * 20, 639, 349, 4), 640 * (350 - 14 * 20));
+  EXPECT_EQ(s.count_pixels(0, 0, 639, 14 * 19 - 1, 4), 640 * 14 * 19);
+  EXPECT_EQ(s.cursor_row(), 21);
+  EXPECT_EQ(s.cursor_column(), 1);
+}
+
+TEST(typed_input, an_answer_takes_no_more_characters_than_the_program_allows) {
+  std::string answer;
+  float number = 0;
+  session s([&](machine& m) {
+    answer = m.read_line("a", 3);
+    number = m.read_number("n", 2);
+    return 0;
+  });
+  s.type("12345\r");
+  s.type("678\r");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(answer, "123");
+  EXPECT_EQ(number, 67.0f);
+  EXPECT_EQ(s.bells(), 3u);
+  EXPECT_EQ(trimmed(s.row(1)), "a? 123");
 }
 
 TEST(typed_input, a_full_line_rings_the_bell_and_the_echo_never_wraps) {
