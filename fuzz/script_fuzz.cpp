@@ -1,0 +1,66 @@
+// An arbitrary headless-runner script: parsing never fails badly, and what it accepts keeps the
+// promises the runner relies on. The same bytes as a type line's text and as window text input.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/script.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+  std::vector<display::script_command> commands;
+  std::string error;
+  if (display::parse_script(text, commands, error)) {
+    int last_line = 0;
+    for (const display::script_command& c : commands) {
+      check(c.line > last_line);
+      last_line = c.line;
+      switch (c.what) {
+        case display::script_command::kind::type:
+          check(!c.keys.empty());
+          break;
+        case display::script_command::kind::wait:
+          check(c.ms >= 0 && c.ms <= display::longest_wait_ms);
+          break;
+        case display::script_command::kind::png:
+        case display::script_command::kind::text:
+          check(!c.file.empty());
+          break;
+        case display::script_command::kind::idle:
+          break;
+      }
+    }
+  } else {
+    check(error.rfind("line ", 0) == 0);
+    check(commands.size() <= size);
+  }
+
+  std::string bytes;
+  error.clear();
+  if (display::parse_keys(text, bytes, error)) {
+    check(error.empty());
+    // Every extended key is a 0 followed by its scan code.
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      if (bytes[i] == '\0') check(++i < bytes.size() && bytes[i] != '\0');
+  } else {
+    check(!error.empty());
+  }
+
+  const std::string keys = display::keys_from_text(text);
+  check(keys.size() <= size);
+  check(keys.find('\0') == std::string::npos);
+  return 0;
+}
