@@ -481,6 +481,40 @@ TEST(graphics_failure, the_next_graphics_operation_prints_one_line_and_ends_with
       no_graphics);
   EXPECT_EQ(t.idle(), outcome::ended);
   EXPECT_EQ(t.exit_code(), 1);
+
+  // Printed on a line of its own when the cursor was left after some text.
+  session after_text(
+      [](machine& m) {
+        m.set_cursor(10, 70);
+        m.print_text("<Enter>", platform::stay);
+        m.open_graphics();
+        m.draw_line(0, 0, 10, 10);
+        return 0;
+      },
+      no_graphics);
+  EXPECT_EQ(after_text.idle(), outcome::ended);
+  EXPECT_EQ(after_text.exit_code(), 1);
+  EXPECT_EQ(after_text.text_at(10, 70, 7), "<Enter>");
+  EXPECT_EQ(after_text.row(11).find("Graphics not initialised"), 0u);
+
+  // From a text page whose colours hide what is printed, mid-row: a row of its own, visible.
+  session u(
+      [](machine& m) {
+        m.set_colors(1, 1);
+        m.clear_screen();
+        m.set_cursor(24, 70);
+        m.print_text("<Enter>", platform::stay);
+        m.open_graphics();
+        m.set_palette_entry(2, 2);
+        return 0;
+      },
+      no_graphics);
+  EXPECT_EQ(u.idle(), outcome::ended);
+  EXPECT_EQ(u.exit_code(), 1);
+  EXPECT_EQ(u.text_at(22, 70, 7), "<Enter>");  // scrolled up by the line ends before and after
+  EXPECT_EQ(u.text_at(23, 1, 24), "Graphics not initialised");
+  EXPECT_EQ(u.foreground(23, 1), 7);
+  EXPECT_EQ(u.background(23, 1), 0);
 }
 
 // ------------------------------------------------------------------------------ keyboard
