@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "orbitride/outline.h"
@@ -35,6 +36,11 @@ constexpr std::string_view spinner_characters = "|/-\\";
 // very large amount cannot keep a waiting key from stopping the orbit.
 constexpr std::int64_t slow_down_chunk = 100000;
 constexpr double most_slow_down_passes = 1e15;
+
+// An answer at the x and y prompts is no wider than the "0     " that replaces one worth 0;
+// -.5111, the longest value to try, just fits.
+constexpr std::size_t longest_answer = 6;
+constexpr std::string_view zero_mark = "0     ";
 
 // Character 253 is the raised 2 of the screen's character set, 246 the division sign.
 const text_line title_lines[] = {
@@ -150,7 +156,7 @@ void orbitride::place_prompt() {
 std::string orbitride::ask(int row, std::string_view prompt) {
   print_at(m_, row, 1, std::string(11, ' '), stay);
   m_.set_cursor(row, 1);
-  return platform::upper(m_.read_line(prompt));
+  return platform::upper(m_.read_line(prompt, longest_answer));
 }
 
 bool orbitride::take_command(const std::string& answer) {
@@ -167,7 +173,7 @@ bool orbitride::take_command(const std::string& answer) {
 
 void orbitride::mark_zero() {
   // Over the answer just typed: the row above the one read_line left the cursor on.
-  print_at(m_, m_.cursor_row() - 1, 7, "0     ");
+  print_at(m_, m_.cursor_row() - 1, 7, zero_mark);
 }
 
 bool orbitride::read_point() {

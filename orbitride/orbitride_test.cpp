@@ -369,9 +369,8 @@ INSTANTIATE_TEST_SUITE_P(coordinates, orbitride_huge_values,
                          ::testing::Values(huge_case{"1E38", "0"}, huge_case{"-1E38", "0"},
                                            huge_case{"0", "1E38"}, huge_case{"0", "-1E38"},
                                            huge_case{"3.4E38", "3.4E38"},
-                                           huge_case{"-3.4E38", "-3.4E38"},
-                                           huge_case{"1E38", "-1E38"}, huge_case{"-1E38", "3.4E38"},
-                                           huge_case{"3", "0"}));
+                                           huge_case{"-3E38", "-3E38"}, huge_case{"1E38", "-1E38"},
+                                           huge_case{"-1E38", "3.4E38"}, huge_case{"3", "0"}));
 
 // ------------------------------------------------------------------------------ prompts
 
@@ -388,6 +387,15 @@ TEST(orbitride_prompt, l_at_the_x_prompt_switches_the_lines_and_asks_again_on_th
   ride(*s, ".3", ".3");
   EXPECT_EQ(s->count_pixels(0, 0, 639, 349, 12), 0) << "no trace lines";
   EXPECT_GT(s->count_pixels(0, 30, 639, 270, 15), 0);
+}
+
+TEST(orbitride_prompt, an_answer_takes_six_characters_the_width_of_the_zero_mark) {
+  auto s = at_orbit_screen();
+  s->type("-.51119" + enter + "abcdefgh" + enter);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->bells(), 3u) << "one for each key past the sixth";
+  EXPECT_EQ(s->text_at(1, 1, 13), "x : ? -.5111 ");
+  EXPECT_EQ(s->text_at(2, 1, 13), "y : ? 0      ") << "no trace of the refused answer";
 }
 
 TEST(orbitride_prompt, i_and_d_stop_at_their_limits) {
