@@ -273,7 +273,9 @@ TEST_P(orbitride_values_to_try, give_the_count_and_verdict_of_a_careful_calculat
 
   auto s = at_orbit_screen();
   ride(*s, c.typed, c.typed);
-  const std::string count = " " + std::to_string(c.iterations) + " iterations";
+  // Built up in steps: " " + std::to_string(...) trips a false -Wrestrict of GCC 12 at -O2.
+  std::string count(1, ' ');
+  count.append(std::to_string(c.iterations)).append(" iterations");
   EXPECT_EQ(s->text_at(1, 20, static_cast<int>(count.size())), count);
   EXPECT_EQ(verdict(*s), c.in_set ? "Inside Set" : "Out of set");
 }
