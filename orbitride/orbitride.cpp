@@ -370,7 +370,7 @@ std::string orbitride::show_title() {
   shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
   m_.set_colors(colour::white, colour::cyan);
   print_at(m_, 4, 30, "The Orbit Ride!");
-  print_at(m_, 6, 16, "Based on \"Fractal Journeys\", by the chaoslab team");
+  print_at(m_, 6, 16, "Based on \"The chaoslab Notes\", by the chaoslab team");
   shared::print_lines(m_, title_lines, colour::blue);
   m_.print_number(slow_down_amount_, end_line);
   print_at(m_, 22, 7, " <Q>  Quit program", stay);
