@@ -418,6 +418,13 @@ TEST(fernplot_picture, an_extended_key_ends_two_views) {
   EXPECT_GT(outside_cue(*s, 11), 1000);
   EXPECT_GT(outside_cue(*s, 14), 1000);
   EXPECT_FALSE(s->ended());
+
+  // At the cue its first code redraws the picture and its second ends the first view.
+  s->type_key(platform::keys::up);
+  EXPECT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(outside_cue(*s, 2), 0);
+  EXPECT_GT(outside_cue(*s, 10), 1000);
+  EXPECT_FALSE(s->ended());
 }
 
 TEST(fernplot_picture, without_a_graphics_screen_the_first_drawing_ends_with_code_1) {
