@@ -339,7 +339,8 @@ TEST(fernplot_picture, a_first_move_by_the_stem_plots_the_root_at_380_305_in_eve
     s.idle();
     s.type("\r");
     s.idle();
-    s.type("\r" + std::string(static_cast<std::size_t>(k), 'x'));
+    s.type("\r");
+    for (int i = 0; i < k; ++i) s.type("x");
     s.idle();
     EXPECT_EQ(s.pixel(380, 305), fernplot::views[static_cast<std::size_t>(k)].colour);
   }
