@@ -150,8 +150,7 @@ void koch_curve::fill_model() {
   }
 }
 
-void koch_curve::draw_koch_segment(double x1, double y1, double x2, double y2,
-                                   std::int16_t depth) {
+void koch_curve::draw_koch_segment(double x1, double y1, double x2, double y2, std::int16_t depth) {
   depth = static_cast<std::int16_t>(depth - 1);
   generator_points_row px{}, py{};
   walk_generator(turtle_, x1, y1, x2, y2, px, py);
@@ -262,7 +261,8 @@ void kochdraw::draw_pass() {
   if (curve_.level > 8) curve_.level = 0;
   if (current_digit_ == '9') {
     current_digit_ = '1';
-    m_.clear_graphics();  // the initiator after level 8 comes on a clear screen, whatever the choice
+    m_.clear_graphics();  // the initiator after level 8 comes on a clear screen, whatever the
+                          // choice
   }
   curve_.draw_level_header(current_digit_, previous_digit_);
   draw_legend();

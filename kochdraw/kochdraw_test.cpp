@@ -109,7 +109,8 @@ const std::vector<polyline> level_1_polylines = {
     {{470, 230}, {370, 230}, {320, 293}, {270, 230}, {170, 230}},
 };
 
-// ------------------------------------------------------------------------------ an independent curve
+// ------------------------------------------------------------------------------ an independent
+// curve
 
 // The Koch curve by complex arithmetic: each segment's thirds, and its middle third turned a
 // sixth of a turn to the left, with no angles or turtle.
@@ -179,11 +180,11 @@ TEST(kochdraw_model, segment_heading_in_every_direction) {
   struct heading_case {
     double x1, y1, x2, y2, degrees;
   } cases[] = {
-      {0, 0, 0, 5, 90},                                             // exactly vertical, up
-      {0, 5, 0, 0, 270},                                            // and down
-      {3, 3, 3, 3, 270},                                            // no length: not up
-      {0, 0, 5, 0, 0},                                              // right
-      {150, -75, -150, -75, 180},                                   // side 2, right to left
+      {0, 0, 0, 5, 90},            // exactly vertical, up
+      {0, 5, 0, 0, 270},           // and down
+      {3, 3, 3, 3, 270},           // no length: not up
+      {0, 0, 5, 0, 0},             // right
+      {150, -75, -150, -75, 180},  // side 2, right to left
       {-150, -75, 0, 185, std::atan(260.0 / 150) * 180 / std::numbers::pi},  // side 0
       {0, 185, 150, -75, -std::atan(260.0 / 150) * 180 / std::numbers::pi},  // side 1
       {0, 0, -1, 1, 135},
@@ -211,8 +212,14 @@ TEST(kochdraw_model, level_1_points_and_their_pixels) {
        level_1_polylines[0],
        std::atan(260.0 / 150) * 180 / std::numbers::pi - 60},
       // Side 2 heads 180; its bump turns to 240, then to 120: downwards on the screen.
-      {150, -75, -150, -75, {150, 50, 0, -50, -150}, {-75, -75, -161.603, -75, -75},
-       level_1_polylines[2], 120},
+      {150,
+       -75,
+       -150,
+       -75,
+       {150, 50, 0, -50, -150},
+       {-75, -75, -161.603, -75, -75},
+       level_1_polylines[2],
+       120},
   };
   for (const auto& c : sides) {
     kochdraw::turtle t;
@@ -290,8 +297,8 @@ TEST(kochdraw_levels, levels_2_and_3_agree_with_an_independent_curve_within_a_pi
       for (int x = 0; x < 640; ++x)
         if (s->pixel(x, y) == 15) {
           ++lit;
-          EXPECT_TRUE(near_one_of(expected, x, y)) << "level " << level << ": stray (" << x << ", "
-                                                   << y << ")";
+          EXPECT_TRUE(near_one_of(expected, x, y))
+              << "level " << level << ": stray (" << x << ", " << y << ")";
         }
     for (const auto& [x, y] : expected) {
       bool found = false;
@@ -523,8 +530,14 @@ TEST(kochdraw_explanation, two_text_pages_that_only_enter_turns) {
   EXPECT_TRUE(text_shown(*s, 70, 147, "Generator =", 15));
   EXPECT_TRUE(text_shown(*s, 70, 247, "Initiator =", 15));
   EXPECT_TRUE(text_shown(*s, 565, 330, "<Enter>", 15));
-  for (auto [x, y] : {std::pair{250, 150}, {350, 150}, {375, 125}, {400, 100}, {550, 150},
-                      {250, 250}, {400, 250}, {550, 250}})
+  for (auto [x, y] : {std::pair{250, 150},
+                      {350, 150},
+                      {375, 125},
+                      {400, 100},
+                      {550, 150},
+                      {250, 250},
+                      {400, 250},
+                      {550, 250}})
     EXPECT_EQ(s->pixel(x, y), 15) << x << ", " << y;
 }
 
