@@ -156,7 +156,7 @@ std::set<std::pair<int, int>> reference_pixels(int level) {
 bool near_one_of(const std::set<std::pair<int, int>>& pixels, int x, int y) {
   for (int dx = -1; dx <= 1; ++dx)
     for (int dy = -1; dy <= 1; ++dy)
-      if (pixels.count({x + dx, y + dy}) != 0) return true;
+      if (pixels.contains({x + dx, y + dy})) return true;
   return false;
 }
 
@@ -339,6 +339,17 @@ TEST(kochdraw_levels, a_key_during_level_8_stops_within_one_group_per_side_then_
   EXPECT_TRUE(text_shown(p.s(), 565, 330, "<Enter>", 15));
 }
 
+TEST(kochdraw_levels, a_key_typed_ahead_leaves_level_1_whole_and_cuts_level_2_to_a_group_a_side) {
+  counted_program p;
+  std::int64_t before = p.lines();
+  press(p.s(), enter + "x");  // level 1 makes no key test
+  EXPECT_EQ(p.lines() - before, 12);
+  before = p.lines();
+  press(p.s(), enter + "x");  // level 2 tests after each group; every side is still entered
+  EXPECT_EQ(p.lines() - before, 3 * 4);
+  EXPECT_TRUE(text_shown(p.s(), 0, 10, "2", 15));
+}
+
 TEST(kochdraw_levels, esc_during_level_8_ends_the_program) {
   auto s = at_initiator();
   press_enters(*s, 7);
@@ -479,11 +490,11 @@ namespace {
 void expect_paragraphs(const session& s, const std::set<int>& empty, const std::set<int>& first) {
   for (int r = 7; r <= 22; ++r) {
     const std::string row = s.row(r);
-    if (empty.count(r) != 0) {
+    if (empty.contains(r)) {
       EXPECT_EQ(row, std::string(80, ' ')) << "row " << r;
       continue;
     }
-    const std::string indent = first.count(r) != 0 ? "    " : "  ";
+    const std::string indent = first.contains(r) ? "    " : "  ";
     EXPECT_EQ(row.substr(0, indent.size()), indent) << "row " << r;
     EXPECT_NE(row[indent.size()], ' ') << "row " << r;
     EXPECT_EQ(row[79], ' ') << "row " << r << " is longer than 79 characters";
