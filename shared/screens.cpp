@@ -132,7 +132,7 @@ void show_source_credits(platform::machine& m, const std::string& title, int tit
       {16, detail_column, 0, "Everything it draws is computed while you watch;"},
       {17, detail_column, 0, "it reads no files and stores nothing."},
       {18, detail_column, 0, "It needs only the keyboard and the screen."},
-      {19, detail_column, 0, "Esc ends it; the suite's menu then comes back."},
+      {19, detail_column, 0, "Esc ends it, back to where it was started."},
       {21, 15, 0, "Free to use for teaching and learning.", stay},
       {23, 15, 0, "Modified by: the chaoslab developers", stay},
       {24, 70, 0, "<Enter>", stay},
