@@ -93,7 +93,7 @@ class pixeltrack {
   bool iterate_point(int r, int c);
   void print_trace_line(int r, int c, float zr, float zi);
   bool numbers_key();       // the one poll after an iteration of the numbers display
-  bool wait_for_any_key();  // a pause of the numbers display; false after Esc
+  bool wait_for_any_key();  // a pause, or the wait after a point; false after Esc
 
   // ---- the picture ----
   void draw_grid_picture();
