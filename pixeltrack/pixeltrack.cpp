@@ -171,21 +171,35 @@ void pixeltrack::show_input_screen() {
   shared::print_lines(m_, lines, colour::blue);
 }
 
-std::string pixeltrack::ask(int row, int column, const char* hint, const char* prompt) {
-  m_.set_cursor(row - 1, column);
-  m_.print_text(hint, stay);
-  m_.set_cursor(row, column);
-  return platform::upper(m_.read_line(prompt));
+namespace {
+// An x, y or side answer stops two columns short of the prompt to its right (or, for the side,
+// at the same width); a Points answer is as wide as the "10     " and "50  max" that go over it.
+constexpr form_field x_field{18, 6, "( -1.5 )", "x Corner : ", 13};
+constexpr form_field y_field{21, 6, "( -1.0 )", "y Corner : ", 13};
+constexpr form_field side_field{18, 33, "(  2.0 )", "Side     : ", 13};
+constexpr form_field points_field{21, 33, "( 10 - 50 )", "Points   : ", 7};
+// The typed answer begins after the prompt's 11 characters and "? ".
+constexpr int answer_offset = 13;
+}  // namespace
+
+std::string pixeltrack::ask(const form_field& f) {
+  m_.set_cursor(f.row - 1, f.column);
+  m_.print_text(f.hint, stay);
+  m_.set_cursor(f.row, f.column);
+  return platform::upper(m_.read_line(f.prompt, f.longest));
 }
 
-void pixeltrack::show_default(int row, int column, const char* text) {
-  m_.set_cursor(row, column);
-  m_.print_text(text, stay);
+void pixeltrack::show_default(const form_field& f, std::string_view text) {
+  std::string shown(text);
+  // Covers what was typed, so an answer with no number leaves no trace beside the default.
+  if (shown.size() < f.longest) shown.append(f.longest - shown.size(), ' ');
+  m_.set_cursor(f.row, f.column + answer_offset);
+  m_.print_text(shown, stay);
 }
 
 void pixeltrack::read_parameters() {
   // Q ends the form at once, before its value is taken; the main loop then quits.
-  std::string answer = ask(18, 6, "( -1.5 )", "x Corner : ");
+  std::string answer = ask(x_field);
   if (answer == "Q") {
     quit_ = true;
     return;
@@ -194,10 +208,10 @@ void pixeltrack::read_parameters() {
   if (x_corner_ == 99 || x_corner_ == 999) return;
   if (x_corner_ == 0) {
     x_corner_ = -1.5f;
-    show_default(18, 19, "-1.5");
+    show_default(x_field, "-1.5");
   }
 
-  answer = ask(21, 6, "( -1.0 )", "y Corner : ");
+  answer = ask(y_field);
   if (answer == "Q") {
     quit_ = true;
     return;
@@ -205,10 +219,10 @@ void pixeltrack::read_parameters() {
   y_corner_ = platform::machine::text_value(answer);
   if (y_corner_ == 0) {
     y_corner_ = -1.0f;
-    show_default(21, 19, "-1.0");
+    show_default(y_field, "-1.0");
   }
 
-  answer = ask(18, 33, "(  2.0 )", "Side     : ");
+  answer = ask(side_field);
   if (answer == "Q") {
     quit_ = true;
     return;
@@ -216,10 +230,10 @@ void pixeltrack::read_parameters() {
   side_ = platform::machine::text_value(answer);
   if (side_ == 0) {
     side_ = 2.0f;
-    show_default(18, 46, "2");
+    show_default(side_field, "2");
   }
 
-  answer = ask(21, 33, "( 10 - 50 )", "Points   : ");
+  answer = ask(points_field);
   if (answer == "Q") {
     quit_ = true;
     return;
@@ -227,13 +241,15 @@ void pixeltrack::read_parameters() {
   points_ = points_of(platform::machine::text_value(answer), max_points_);
   if (points_ == 0) {
     points_ = 10;
-    show_default(21, 46, "10     ");
+    show_default(points_field, "10     ");
     m_.sleep_seconds(1);
   }
   if (points_ > max_points_) {
     points_ = 50;
     m_.set_colors(colour::yellow, colour::blue);
-    show_default(21, 46, "\a50  max");
+    m_.set_cursor(points_field.row, points_field.column + answer_offset);
+    m_.print_text("\a", stay);  // the bell: nothing drawn, the cursor stays
+    show_default(points_field, "50  max");
     m_.set_colors(colour::light_grey, colour::blue);
     shared::wait_enter(m_, colour::blue);
   }

@@ -5,8 +5,10 @@
 // a point, coloured by its count.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/machine.h"
 
@@ -69,6 +71,15 @@ std::int16_t picture_y_offset_for(std::int16_t points);
 // nearest whole number, halves to even, kept within 16 bits.
 std::int16_t points_of(float value, std::int16_t max_points);
 
+// A field of the input form: its prompt's place, the hint on the row above it, and the longest
+// answer it takes (as wide as what goes over the answer when its default is taken).
+struct form_field {
+  int row, column;
+  const char* hint;
+  const char* prompt;
+  std::size_t longest;
+};
+
 class pixeltrack {
  public:
   explicit pixeltrack(platform::machine& m);
@@ -81,8 +92,9 @@ class pixeltrack {
   void show_input_screen();
   void read_parameters();
   // The hint above the prompt, the prompt and the answer in upper case.
-  std::string ask(int row, int column, const char* hint, const char* prompt);
-  void show_default(int row, int column, const char* text);
+  std::string ask(const form_field& f);
+  // The default where the answer was typed, over the whole width of the answer.
+  void show_default(const form_field& f, std::string_view text);
 
   // ---- the computation and its displays ----
   void choose_display();

@@ -272,7 +272,8 @@ TEST(pixeltrack_form, the_defaults_stand_over_the_answers) {
   EXPECT_EQ(s->text_at(20, 6, 8), "( -1.0 )");
   EXPECT_EQ(s->text_at(21, 6, 18), "y Corner : ? -1.0 ");
   EXPECT_EQ(s->text_at(17, 33, 8), "(  2.0 )");
-  EXPECT_EQ(s->text_at(18, 33, 14), "Side     : ? 2") << "over the answer \"none\"";
+  EXPECT_EQ(s->text_at(18, 33, 27), "Side     : ? 2" + std::string(13, ' '))
+      << "over the whole of the answer \"none\"";
   EXPECT_EQ(s->text_at(20, 33, 11), "( 10 - 50 )");
   EXPECT_EQ(s->text_at(21, 33, 20), "Points   : ? 10     ");
   EXPECT_EQ(s->foreground(21, 46), 7);
@@ -288,6 +289,19 @@ TEST(pixeltrack_form, the_defaults_stand_over_the_answers) {
   EXPECT_EQ(s->idle(), outcome::idle);
   EXPECT_EQ(s->row(2).substr(0, 79),
             "row=  1   col=  1   loop=  1    xz=  0.000000   yz=  0.000000   hyp^2=  2.33000");
+}
+
+TEST(pixeltrack_form, answers_are_no_wider_than_what_covers_them) {
+  auto s = at_form();
+  s->type("abcdefghijklmnop" + enter);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->bells(), 3u) << "one for each key past the 13th";
+  EXPECT_EQ(s->text_at(18, 6, 27), "x Corner : ? -1.5" + std::string(10, ' '));
+  s->type("-3.4028235E38" + enter + "2" + enter + "1234567890" + enter);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->text_at(21, 19, 14), "-3.4028235E38 ") << "the longest float fits";
+  EXPECT_EQ(s->bells(), 3u + 3u + 1u) << "Points takes seven, then the bell of \"50  max\"";
+  EXPECT_EQ(s->text_at(21, 33, 21), "Points   : ? 50  max ");
 }
 
 struct points_case {
