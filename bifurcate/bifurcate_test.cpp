@@ -21,6 +21,8 @@ namespace {
 const std::string enter = "\r";
 const std::string esc = "\x1b";
 
+bool shows_enter_cue(const session& s);
+
 // The credit screen, waiting for Enter.
 std::unique_ptr<session> start(session_options options = {}) {
   auto s = std::make_unique<session>("bifurcate", std::move(options));
@@ -28,12 +30,10 @@ std::unique_ptr<session> start(session_options options = {}) {
   return s;
 }
 
-// Lets the diagram being drawn run to its end and the "<Enter>" wait begin. Time is given rather
-// than a wait for idleness: the columns beyond B = 4 draw nothing, and a program that polls with
-// nothing drawn looks to the virtual clock as if it waited for a key.
+// Lets the diagram being drawn run to its end: the "<Enter>" wait is the first wait for a key.
 void finish_diagram(session& s) {
-  s.pass_ms(1000);
   ASSERT_EQ(s.idle(), outcome::idle);
+  ASSERT_TRUE(shows_enter_cue(s));
 }
 
 // The credit screen left with Enter, and the full diagram drawn to its "<Enter>" wait.
@@ -119,7 +119,7 @@ TEST(bifurcate_credits, shows_the_title_and_waits_for_enter_before_graphics) {
   EXPECT_FALSE(s->ended());
   EXPECT_EQ(s->mode(), 0);
   s->type(enter);
-  s->pass_ms(1000);
+  EXPECT_EQ(s->idle(), outcome::idle);
   EXPECT_EQ(s->mode(), 9);
   EXPECT_TRUE(shows_enter_cue(*s));
 }
