@@ -1,6 +1,6 @@
 // One full bifurcation diagram (650 columns, B from 0.956 by .006): through the program on a
-// clock that never waits, through the program on the real clock, and the bare arithmetic of its
-// columns as the limit.
+// clock that never waits (computing and drawing alone), through the program on the real clock
+// (with its pauses), and the bare arithmetic of its columns as the limit.
 
 #include <benchmark/benchmark.h>
 
@@ -77,8 +77,8 @@ void run_full_diagram(benchmark::State& state, bool real_clock) {
 void full_diagram_without_waits(benchmark::State& state) { run_full_diagram(state, false); }
 BENCHMARK(full_diagram_without_waits)->Unit(benchmark::kMillisecond);
 
-// As a window shows it, on the real clock; the columns beyond B = 4 draw nothing, and their key
-// tests must not be taken for a wait.
+// As a window shows it, on the real clock: with the pause of 4 ms after each column, and key tests
+// in the columns beyond B = 4 (which draw nothing) not taken for a wait.
 void full_diagram_real_clock(benchmark::State& state) { run_full_diagram(state, true); }
 BENCHMARK(full_diagram_real_clock)->UseRealTime()->Unit(benchmark::kMillisecond);
 

@@ -77,6 +77,7 @@ void bifurcate::draw_diagram() {
     b_value_ = b_value_ + b_step_;
     iteration_ = 0;
     compute_column();
+    m_.idle_steps(column_pause_steps);
     take_column_key();
   }
 }

@@ -30,6 +30,10 @@ inline constexpr std::int32_t first_column = 20;
 inline constexpr std::int32_t end_column = 669;
 inline constexpr double full_b_start = 0.95, full_b_step = .006;
 inline constexpr double zoom_b_start = 3.55, zoom_b_step = .0005;
+// The pause after each column, in steps of an idle counting loop (4 ms): computed at full speed a
+// diagram would be done in a blink, and Enter or Esc could never be pressed while it is drawn.
+// With the pause a diagram grows across the screen in under three seconds.
+inline constexpr std::int64_t column_pause_steps = 4000;
 
 class bifurcate {
  public:

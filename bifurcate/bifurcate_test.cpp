@@ -239,13 +239,27 @@ TEST(bifurcate_keys, esc_while_drawing_ends_at_once_with_code_0_and_the_picture_
   // In the zoomed diagram, after some of its columns.
   auto t = at_full_diagram();
   t->type(enter);
-  t->pass_us(1000);
+  t->pass_ms(100);  // 25 columns
   t->type(esc);
   EXPECT_EQ(t->idle(), outcome::ended);
   EXPECT_EQ(t->exit_code(), 0);
   EXPECT_TRUE(shows_text(*t, 9, 325, "3.5"));
   EXPECT_GT(t->count_pixels(25, 21, 30, 319, 15), 0);
   EXPECT_EQ(t->count_pixels(630, 21, 639, 319, 15), 0);
+}
+
+TEST(bifurcate_keys, a_diagram_takes_seconds_so_that_keys_can_be_pressed_while_it_grows) {
+  auto s = start();
+  s->type(enter);
+  // After one second of program time the full diagram is drawn up to about column 270.
+  EXPECT_EQ(s->pass_ms(1000), outcome::time_passed);
+  EXPECT_GT(s->count_pixels(23, 21, 200, 319, 15), 0);
+  EXPECT_EQ(s->count_pixels(300, 21, 639, 319, 15), 0);
+  EXPECT_FALSE(shows_enter_cue(*s));
+  s->type(esc);
+  EXPECT_EQ(s->idle(), outcome::ended);
+  EXPECT_EQ(s->exit_code(), 0);
+  EXPECT_EQ(s->count_pixels(300, 21, 639, 319, 15), 0);
 }
 
 TEST(bifurcate_keys, esc_and_other_keys_at_the_enter_wait_are_ignored) {
