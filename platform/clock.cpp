@@ -196,6 +196,8 @@ class virtual_clock final : public clock {
     }
   }
 
+  void key_test() override { advance(virtual_poll_cost_us, false); }
+
   void timer_read(std::uint32_t changes) override {
     advance(timer_quiet_.quiet(changes) ? quiet_wait_us : virtual_poll_cost_us, false);
   }

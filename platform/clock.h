@@ -46,6 +46,10 @@ class clock {
   virtual void pace_ns(std::int64_t ns) = 0;
   // A keyboard poll found nothing (changes: the screen's change counter at the time).
   virtual void empty_poll(std::uint32_t changes) = 0;
+  // key_pressed found nothing. Drawing loops test for a key after every point, and a stretch of
+  // points off the screen draws nothing, so this never counts as waiting; on the virtual clock
+  // it costs one poll's time, so such loops still move on.
+  virtual void key_test() {}
   // The program read the time of day (changes as above).
   virtual void timer_read(std::uint32_t changes) = 0;
   // A key was found: the program is not waiting.

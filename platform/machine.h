@@ -119,7 +119,7 @@ class machine {
   // ---- keyboard ----
   std::string poll_key();  // at once: "", one character, or "\0" and the scan code
   int read_key();          // waits; an extended key comes as 0, then its scan code
-  bool key_pressed();      // a key waits
+  bool key_pressed();      // a key waits; never a wait itself, even in a loop that draws nothing
 
   // ---- clock and random numbers ----
   void sleep_seconds(double seconds);   // or until a key arrives; the key stays waiting

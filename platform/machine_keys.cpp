@@ -47,7 +47,7 @@ bool machine::key_pressed() {
     clock_.key_found();
     return true;
   }
-  clock_.empty_poll(vm_.change_counter.load(std::memory_order_relaxed));
+  clock_.key_test();
   return false;
 }
 

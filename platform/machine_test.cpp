@@ -586,6 +586,25 @@ TEST(keyboard, a_loop_that_draws_between_polls_is_not_idle) {
   EXPECT_EQ(s.idle(), outcome::ended);
 }
 
+TEST(keyboard, key_tests_in_a_loop_that_draws_nothing_are_not_a_wait) {
+  // A drawing loop whose points fall off the screen for a while: only read_key is a wait.
+  session s([](machine& m) {
+    m.open_graphics();
+    for (int i = 0; i < 1000; ++i)
+      if (m.key_pressed()) return 1;
+    m.plot(5, 5, 14);
+    m.read_key();
+    return 0;
+  });
+  const std::int64_t start = s.time_us();
+  EXPECT_EQ(s.idle(), outcome::idle);
+  EXPECT_EQ(s.pixel(5, 5), 14);
+  EXPECT_EQ(s.time_us() - start, 1000 * platform::virtual_poll_cost_us);  // the loop moved time on
+  s.type("x");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(s.exit_code(), 0);
+}
+
 // ------------------------------------------------------------------------------ clock, random
 
 TEST(clock, sleep_ends_early_on_a_key_and_the_key_stays) {
