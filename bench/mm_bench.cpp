@@ -57,6 +57,8 @@ void whole_set_drawn_by_the_map(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(vm->pixels[175][320]);
   }
+  // The bottom-left corner of the picture is one step out (blue): the whole picture was drawn.
+  if (vm->pixels[335][0] != 1) state.SkipWithError("the picture was not finished");
   state.SetItemsProcessed(state.iterations() * platform::screen_width * platform::screen_height);
 }
 BENCHMARK(whole_set_drawn_by_the_map)->Unit(benchmark::kMillisecond);
