@@ -189,7 +189,7 @@ TEST(mm_pages, two_framed_pages_from_the_title_and_from_the_map) {
   auto s = start();
   press(*s, "e");
   for (int page = 1; page <= 2; ++page) {
-    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 2)");
+    EXPECT_EQ(s->text_at(24, 3, 8), page == 1 ? "(1 of 2)" : "(2 of 2)");
     EXPECT_EQ(s->foreground(24, 3), 9);
     EXPECT_EQ(s->text_at(25, 65, 7), "<Enter>");
     EXPECT_EQ(s->text_at(1, 1, 1), "\u2554");
