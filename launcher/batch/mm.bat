@@ -1,4 +1,7 @@
 #!/bin/sh
-# mm is not part of this suite; say so, so the menu comes back after a key.
+# The Mandelbrot map: starts mm from the suite's directory.
 dir=$(dirname "$0")
-exec "$dir/notice" "The program mm is not part of this suite, so it cannot be started here."
+if [ -x "$dir/mm" ]; then
+  exec "$dir/mm"
+fi
+exec "$dir/notice" "The Mandelbrot map (mm) is not built yet."
