@@ -21,7 +21,8 @@ namespace colour = platform::colour;
 
 namespace {
 
-// Each order in its own colour, bright on black; order 7, the densest, in white.
+// Each order in its own colour, bright on black; order 7, the densest, in white (order 0, a
+// single point, is never drawn).
 constexpr std::array<int, max_order + 1> order_colours = {
     colour::white,     colour::yellow,        colour::light_green, colour::light_cyan,
     colour::light_red, colour::light_magenta, colour::light_blue,  colour::white};
