@@ -11,7 +11,6 @@
 
 namespace hilbert {
 
-using platform::end_line;
 using platform::stay;
 using platform::keys::enter_key;
 using platform::keys::escape_key;

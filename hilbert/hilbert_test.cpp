@@ -53,7 +53,7 @@ bool cue_shown(const session& s) { return s.text_at(22, 72, 7) == "<Enter>"; }
 
 // The pixels of the inside of the square that have the colour.
 int inside(const session& s, int colour) {
-  using namespace hilbert;
+  using hilbert::square_bottom, hilbert::square_left, hilbert::square_right, hilbert::square_top;
   return s.count_pixels(square_left + 1, square_top + 1, square_right - 1, square_bottom - 1,
                         colour);
 }
@@ -197,12 +197,13 @@ TEST(hilbert_model, status_numbers_of_every_order) {
 }
 
 TEST(hilbert_model, the_square_looks_square_and_holds_every_segment_apart) {
-  using namespace hilbert;
+  using hilbert::pixel, hilbert::screen_points;
+  using hilbert::square_bottom, hilbert::square_left, hilbert::square_right, hilbert::square_top;
   // 384 pixels across at 4/640 each and 280 down at 3/350 each are both 2.4 on the glass.
   EXPECT_DOUBLE_EQ((square_right - square_left) * platform::machine::pixel_aspect,
                    square_bottom - square_top);
   EXPECT_EQ(screen_points(1), (std::vector<pixel>{{224, 237}, {224, 97}, {416, 97}, {416, 237}}));
-  for (int order = 1; order <= max_order; ++order) {
+  for (int order = 1; order <= hilbert::max_order; ++order) {
     SCOPED_TRACE("order " + std::to_string(order));
     const auto points = screen_points(order);
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -283,7 +284,7 @@ TEST(hilbert_title, esc_and_q_leave_through_the_credits) {
 TEST(hilbert_drawing, order_one_with_its_square_header_legend_status_and_cue) {
   auto s = drawing();
   EXPECT_EQ(s->mode(), 9);
-  using namespace hilbert;
+  using hilbert::square_bottom, hilbert::square_left, hilbert::square_right, hilbert::square_top;
   // The square's outline in light grey.
   EXPECT_EQ(s->count_pixels(square_left, square_top, square_right, square_top, 7), 385);
   EXPECT_EQ(s->count_pixels(square_left, square_bottom, square_right, square_bottom, 7), 385);
@@ -551,9 +552,11 @@ TEST(hilbert_explanation, three_framed_pages_that_enter_space_or_esc_turn) {
   const std::string turn[] = {escape, " ", enter};
   for (int page = 1; page <= 3; ++page) {
     SCOPED_TRACE("page " + std::to_string(page));
+    std::string number = "(";  // built a piece at a time: "(" + ... trips a false GCC 12 warning
+    number.append(std::to_string(page)).append(" of 3)");
     ASSERT_EQ(s->mode(), 0);
     EXPECT_NE(s->row(3).find(titles[page - 1]), std::string::npos);
-    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    EXPECT_EQ(s->text_at(24, 3, 8), number);
     EXPECT_EQ(s->foreground(24, 3), 9);
     EXPECT_EQ(s->text_at(25, 70, 7), "<Enter>");
     // No line runs into the frame.
@@ -565,7 +568,7 @@ TEST(hilbert_explanation, three_framed_pages_that_enter_space_or_esc_turn) {
     EXPECT_EQ(s->text_at(25, 69, 1), "═");
     s->type("xq");
     ASSERT_EQ(s->idle(), outcome::idle);
-    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)") << "x, q ignored";
+    EXPECT_EQ(s->text_at(24, 3, 8), number) << "x, q ignored";
     s->type(turn[page - 1]);
     ASSERT_EQ(s->idle(), outcome::idle);
   }
