@@ -1,4 +1,7 @@
 #!/bin/sh
-# hilbert is not part of this suite; say so, so the menu comes back after a key.
+# The Hilbert curve: starts hilbert from the suite's directory.
 dir=$(dirname "$0")
-exec "$dir/notice" "The program hilbert is not part of this suite, so it cannot be started here."
+if [ -x "$dir/hilbert" ]; then
+  exec "$dir/hilbert"
+fi
+exec "$dir/notice" "The Hilbert curve (hilbert) is not built yet."
