@@ -5,6 +5,8 @@
 #   CHAOSLAB_BUILD_<b>_ENTRY     the entry point of build b
 # and writes the list's C++ form, generated/chaoslab/program_list.h.
 function(chaoslab_read_program_list file)
+  # A new line in the list reconfigures the build by itself.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} lines)
   set(builds)
   set(folders)
