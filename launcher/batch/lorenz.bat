@@ -1,4 +1,7 @@
 #!/bin/sh
-# lorenz is not part of this suite; say so, so the menu comes back after a key.
+# The Lorenz attractor: starts lorenz from the suite's directory.
 dir=$(dirname "$0")
-exec "$dir/notice" "The program lorenz is not part of this suite, so it cannot be started here."
+if [ -x "$dir/lorenz" ]; then
+  exec "$dir/lorenz"
+fi
+exec "$dir/notice" "The Lorenz attractor (lorenz) is not built yet."
