@@ -211,11 +211,11 @@ projection::projection(view v, std::int64_t first_step, double angle_degrees)
     : view_(v), first_step_(first_step) {
   if (v == view::x_t) {
     across_ = (picture_width - 1) / static_cast<double>(steps_per_window);
-    up_ = picture_height / 44.0;  // x from -22 to 22
+    up_ = (picture_height - 1) / 44.0;  // x from -22 to 22
     return;
   }
   // The ranges of the space each view shows: the butterfly with a little room round it.
-  double u_low = -20, u_high = 20, v_low = -1, v_high = 51;
+  double u_low = -20, u_high = 20, v_low = 0, v_high = 50;
   if (v == view::x_y) {
     v_low = -28;
     v_high = 28;
@@ -542,8 +542,8 @@ void lorenz::draw_axes() {
     axis_label({0, 27.5, 0}, 0, "y", 0, 0);
   }
   if (z_axis) {
-    dotted_line({0, 0, 0}, 0, {0, 0, 47}, 0);
-    axis_label({0, 0, 50}, 0, "z", 0, 0);
+    dotted_line({0, 0, 0}, 0, {0, 0, 46}, 0);
+    axis_label({0, 0, 48.5}, 0, "z", 0, 0);
   }
 }
 

@@ -2,6 +2,644 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/session.h"
 
-TEST(lorenz_model, placeholder) { EXPECT_EQ(lorenz::rates({1, 1, 1}).x, 0); }
+namespace {
+
+using lorenz::projection;
+using lorenz::state;
+using lorenz::view;
+using testing_support::session;
+using outcome = platform::driver::outcome;
+
+const std::string enter = "\r", escape = "\x1b";
+
+// ------------------------------------------------------------------------------ helpers
+
+// The system and its step written out afresh in long double, as a student would from a textbook:
+// the slopes k1 to k4 as arrays, summed with the weights 1, 2, 2, 1.
+using triple = std::array<long double, 3>;
+
+triple field(const triple& p) {
+  const long double s = 10, r = 28, b = 8.0L / 3.0L;
+  return {s * (p[1] - p[0]), p[0] * (r - p[2]) - p[1], p[0] * p[1] - b * p[2]};
+}
+
+triple rk4(const triple& p, long double h) {
+  const long double weight[] = {0, 0.5L, 0.5L, 1};
+  std::array<triple, 4> k{};
+  for (int i = 0; i < 4; ++i) {
+    triple at = p;
+    if (i > 0)
+      for (int j = 0; j < 3; ++j) at[j] = p[j] + weight[i] * h * k[i - 1][j];
+    k[i] = field(at);
+  }
+  triple next{};
+  for (int j = 0; j < 3; ++j)
+    next[j] = p[j] + h / 6 * (k[0][j] + 2 * k[1][j] + 2 * k[2][j] + k[3][j]);
+  return next;
+}
+
+// The picture's pixels of one colour (the screen rectangle inside the brown border).
+int in_picture(const session& s, int colour) {
+  return s.count_pixels(lorenz::picture_left, lorenz::picture_top, lorenz::picture_right,
+                        lorenz::picture_bottom, colour);
+}
+
+// Everything drawn in the picture: the runs and the axes.
+int lit(const session& s) {
+  const int all = lorenz::picture_width * lorenz::picture_height;
+  return all - in_picture(s, 0);
+}
+
+// The picture as a list of pixels of one colour, to tell two pictures apart.
+std::set<std::pair<int, int>> pixels_of(const session& s, int colour) {
+  std::set<std::pair<int, int>> out;
+  for (int y = lorenz::picture_top; y <= lorenz::picture_bottom; ++y)
+    for (int x = lorenz::picture_left; x <= lorenz::picture_right; ++x)
+      if (s.pixel(x, y) == colour) out.emplace(x, y);
+  return out;
+}
+
+std::vector<int> picture(const session& s) {
+  std::vector<int> out;
+  for (int y = lorenz::picture_top; y <= lorenz::picture_bottom; ++y)
+    for (int x = lorenz::picture_left; x <= lorenz::picture_right; ++x)
+      out.push_back(s.pixel(x, y));
+  return out;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  while (!text.empty() && text.front() == ' ') text.erase(0, 1);
+  return text;
+}
+
+// What the status line says.
+double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 8)); }
+std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 25, 14)); }
+// The distance while the runs are still together: a few hundred-thousandths, in exponent form.
+bool tiny_distance(const session& s) {
+  return std::regex_match(shown_distance(s), std::regex(R"([0-9]\.[0-9]+E-0[456])"));
+}
+std::string shown_view(const session& s) { return s.text_at(25, 46, 3); }
+std::string shown_speed(const session& s) { return s.text_at(25, 57, 1); }
+
+std::unique_ptr<session> start() {
+  auto s = std::make_unique<session>("lorenz");
+  EXPECT_EQ(s->idle(), outcome::idle);
+  return s;
+}
+
+bool at_title(const session& s) {
+  return s.mode() == 0 && s.text_at(4, 30, 20) == "The LORENZ Attractor";
+}
+
+// In the picture, paused after its first step: P typed with Enter is read after that step.
+std::unique_ptr<session> paused_at_start() {
+  auto s = start();
+  s->type(enter + "p");
+  EXPECT_EQ(s->idle(), outcome::idle);
+  return s;
+}
+
+// Types keys in the picture and lets them act: P at the end pauses just after them.
+void keys_then_pause(session& s, const std::string& keys) {
+  s.type(keys + "p");
+  ASSERT_EQ(s.idle(), outcome::idle) << "not paused after " << keys;
+}
+
+// ------------------------------------------------------------------------------ the model
+
+TEST(lorenz_model, the_rates_follow_the_three_equations_and_vanish_at_the_steady_rolls) {
+  const state at_one = lorenz::rates({1, 1, 1});
+  EXPECT_EQ(at_one.x, 0);
+  EXPECT_EQ(at_one.y, 26);
+  EXPECT_DOUBLE_EQ(at_one.z, 1 - 8.0 / 3.0);
+  const state some = lorenz::rates({2, -3, 5});
+  EXPECT_DOUBLE_EQ(some.x, 10 * (-3 - 2));
+  EXPECT_DOUBLE_EQ(some.y, 2 * (28 - 5) + 3);
+  EXPECT_DOUBLE_EQ(some.z, -6 - 8.0 / 3.0 * 5);
+  // The middles of the wings and the origin are the system's resting points.
+  const double c = std::sqrt(8.0 / 3.0 * 27);
+  for (const state& rest : {state{c, c, 27}, state{-c, -c, 27}, state{0, 0, 0}}) {
+    const state v = lorenz::rates(rest);
+    EXPECT_NEAR(v.x, 0, 1e-12);
+    EXPECT_NEAR(v.y, 0, 1e-12);
+    EXPECT_NEAR(v.z, 0, 1e-12);
+  }
+}
+
+TEST(lorenz_model, the_first_steps_match_an_independent_computation) {
+  state p = lorenz::start_1;
+  triple q{1, 1, 1};
+  for (int n = 1; n <= 50; ++n) {
+    p = lorenz::runge_kutta_step(p);
+    q = rk4(q, 0.005L);
+    SCOPED_TRACE(n);
+    ASSERT_NEAR(p.x, static_cast<double>(q[0]), 1e-12);
+    ASSERT_NEAR(p.y, static_cast<double>(q[1]), 1e-12);
+    ASSERT_NEAR(p.z, static_cast<double>(q[2]), 1e-12);
+  }
+  // And the step is a fourth-order one: at t = 0.25, halving the step makes the error sixteen
+  // times smaller, measured against steps a hundred times smaller.
+  triple fine{1, 1, 1};
+  for (int n = 0; n < 5000; ++n) fine = rk4(fine, 0.00005L);
+  state half = lorenz::start_1;
+  for (int n = 0; n < 100; ++n) half = lorenz::runge_kutta_step(half, 0.0025);
+  const double error = std::fabs(p.y - static_cast<double>(fine[1]));
+  const double half_error = std::fabs(half.y - static_cast<double>(fine[1]));
+  EXPECT_LT(error, 1e-5);
+  EXPECT_NEAR(error / half_error, 16, 2);
+  EXPECT_GT(std::fabs(p.x - 1), 1) << "the run has hardly moved";
+}
+
+TEST(lorenz_model, the_two_runs_agree_for_a_while_and_then_part) {
+  state one = lorenz::start_1, two = lorenz::start_2;
+  EXPECT_NEAR(lorenz::distance(one, two), 1e-5, 1e-15);
+  double largest_early = 0, largest_late = 0;
+  for (int n = 1; n <= 10000; ++n) {  // t up to 50
+    one = lorenz::runge_kutta_step(one);
+    two = lorenz::runge_kutta_step(two);
+    const double d = lorenz::distance(one, two);
+    if (n <= 2000) largest_early = std::max(largest_early, d);  // t up to 10
+    if (n >= 6000) largest_late = std::max(largest_late, d);    // t from 30
+  }
+  EXPECT_LT(largest_early, 1e-3);
+  EXPECT_GT(largest_late, 20) << "the runs should be as far apart as the butterfly is wide";
+}
+
+// A long run, after it has settled on the butterfly.
+std::vector<state> settled_run() {
+  std::vector<state> out;
+  state p = lorenz::start_1;
+  for (int n = 1; n <= 40000; ++n) {
+    p = lorenz::runge_kutta_step(p);
+    if (n > 1000) out.push_back(p);
+  }
+  return out;
+}
+
+TEST(lorenz_views, the_butterfly_fills_the_height_keeps_its_shape_and_stays_inside) {
+  const std::vector<state> run = settled_run();
+  struct view_case {
+    view v;
+    double angle;
+    double least_height;  // how much of the picture's height the butterfly spans
+  };
+  for (const view_case c :
+       {view_case{view::x_z, 0, 0.8}, view_case{view::x_y, 0, 0.85}, view_case{view::y_z, 0, 0.8},
+        view_case{view::turning, 0, 0.8}, view_case{view::turning, 100, 0.8},
+        view_case{view::turning, 237, 0.8}}) {
+    SCOPED_TRACE(std::string(lorenz::view_name(c.v)) + " at " + std::to_string(c.angle));
+    const projection p(c.v, 0, c.angle);
+    int top = 1 << 20, bottom = -(1 << 20);
+    for (const state& point : run) {
+      const lorenz::pixel px = p.of(point, 0);
+      ASSERT_GE(px.x, 0);
+      ASSERT_LT(px.x, lorenz::picture_width);
+      ASSERT_GE(px.y, 0);
+      ASSERT_LT(px.y, lorenz::picture_height);
+      top = std::min(top, px.y);
+      bottom = std::max(bottom, px.y);
+    }
+    EXPECT_GE(bottom - top, c.least_height * lorenz::picture_height);
+    // A unit across and a unit up are as long as each other on a screen shown at 4:3.
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    p.place({0, 0, 20}, 0, x0, y0);
+    const state across = c.v == view::y_z ? state{0, 1, 20} : state{1, 0, 20};
+    const state up = c.v == view::x_y ? state{0, 1, 20} : state{0, 0, 21};
+    p.place(across, 0, x1, y1);
+    p.place(up, 0, x2, y2);
+    const double across_shown = std::hypot((x1 - x0) * 4 / 640, (y1 - y0) * 3 / 350);
+    if (c.v != view::turning) {
+      const double up_shown = std::hypot((x2 - x0) * 4 / 640, (y2 - y0) * 3 / 350);
+      EXPECT_NEAR(across_shown, up_shown, 1e-12);
+    }
+  }
+}
+
+TEST(lorenz_views, x_against_time_runs_forty_units_across_with_zero_in_the_middle) {
+  const projection p(view::x_t, 16000);
+  EXPECT_EQ(p.of({0, 5, 5}, 16000), (lorenz::pixel{0, 160}));
+  EXPECT_EQ(p.of({0, 5, 5}, 24000), (lorenz::pixel{lorenz::picture_width - 1, 160}));
+  EXPECT_EQ(p.of({22, 0, 0}, 20000).y, 0);
+  EXPECT_EQ(p.of({-22, 0, 0}, 20000).y, lorenz::picture_height - 1);
+}
+
+TEST(lorenz_views, a_point_that_is_not_a_number_lands_far_outside_the_picture) {
+  const lorenz::pixel px = projection(view::x_z).of({std::nan(""), 0, INFINITY}, 0);
+  EXPECT_LT(px.x, 0);
+  EXPECT_LT(px.y, 0);
+}
+
+TEST(lorenz_views, the_view_key_goes_round_all_five) {
+  view v = view::x_z;
+  std::vector<std::string> names;
+  for (int i = 0; i < 5; ++i) {
+    names.emplace_back(lorenz::view_name(v));
+    v = lorenz::next_view(v);
+  }
+  EXPECT_EQ(v, view::x_z);
+  EXPECT_EQ(names, (std::vector<std::string>{"x-z", "x-y", "y-z", "x-t", "3-D"}));
+}
+
+TEST(lorenz_pace, each_speed_runs_twice_as_fast_as_the_one_below) {
+  double last = 0;
+  for (int speed = lorenz::slowest; speed <= lorenz::fastest; ++speed) {
+    const lorenz::pace p = lorenz::pace_of(speed);
+    const double per_second = 1000.0 * p.steps_per_frame / p.frame_ms;
+    if (speed > lorenz::slowest) {
+      EXPECT_DOUBLE_EQ(per_second, 2 * last) << speed;
+    }
+    last = per_second;
+  }
+  // The first speed: one unit of time a second.
+  const lorenz::pace first = lorenz::pace_of(lorenz::first_speed);
+  EXPECT_DOUBLE_EQ(1000.0 * first.steps_per_frame / first.frame_ms * lorenz::step_size, 1);
+  EXPECT_EQ(lorenz::pace_of(0).steps_per_frame, lorenz::pace_of(1).steps_per_frame);
+  EXPECT_EQ(lorenz::pace_of(99).steps_per_frame, lorenz::pace_of(9).steps_per_frame);
+}
+
+TEST(lorenz_history, keeps_the_latest_steps_of_both_runs) {
+  lorenz::history h(4);
+  h.clear({0, 0, 0}, {0, 0, 1});
+  EXPECT_EQ(h.last_step(), 0);
+  EXPECT_EQ(h.first_kept(), 0);
+  for (int n = 1; n <= 6; ++n) h.add({double(n), 0, 0}, {double(n), 0, 1});
+  EXPECT_EQ(h.last_step(), 6);
+  EXPECT_EQ(h.first_kept(), 3);
+  for (int n = 3; n <= 6; ++n) {
+    EXPECT_EQ(h.run_1(n).x, n);
+    EXPECT_EQ(h.run_2(n).z, 1);
+  }
+}
+
+// ------------------------------------------------------------------------------ title screen
+
+TEST(lorenz_title, shows_the_panels_the_description_and_the_keys) {
+  auto s = start();
+  ASSERT_TRUE(at_title(*s));
+  EXPECT_EQ(s->background(1, 1), 7);  // grey screen
+  EXPECT_EQ(s->background(2, 3), 1);  // blue panel, rows 2 to 23
+  EXPECT_EQ(s->background(23, 78), 1);
+  EXPECT_EQ(s->background(24, 79), 0);  // its shadow
+  EXPECT_EQ(s->background(3, 10), 3);   // cyan title panel
+  EXPECT_EQ(s->foreground(4, 30), 15);
+  EXPECT_EQ(s->background(4, 30), 3);
+  EXPECT_EQ(s->text_at(15, 6, 10), "Options...");
+  for (int row = 16; row <= 22; ++row) EXPECT_EQ(s->text_at(row, 8, 1), ":") << row;
+  EXPECT_EQ(s->text_at(16, 6, 1) + s->text_at(17, 6, 1) + s->text_at(18, 6, 1) +
+                s->text_at(19, 6, 1) + s->text_at(20, 6, 1) + s->text_at(21, 6, 1) +
+                s->text_at(22, 6, 1),
+            "VPFRCEQ");
+  EXPECT_EQ(s->text_at(24, 65, 7), "<Enter>");
+  EXPECT_EQ(s->background(24, 65), 0);
+  EXPECT_FALSE(s->cursor_visible());
+}
+
+TEST(lorenz_title, other_keys_are_ignored_and_enter_starts_the_picture) {
+  auto s = start();
+  s->type("xv1 p");
+  s->type_key(platform::keys::up);
+  EXPECT_EQ(s->idle(), outcome::idle);
+  ASSERT_TRUE(at_title(*s));
+  s->type(enter);
+  s->pass_ms(100);
+  EXPECT_EQ(s->mode(), 9);
+  EXPECT_EQ(s->text_at(1, 1, 4), "View");
+}
+
+TEST(lorenz_title, esc_and_q_leave_through_the_credits_to_the_menu) {
+  for (const std::string& key : {escape, std::string("q"), std::string("Q")}) {
+    SCOPED_TRACE(key);
+    auto s = start();
+    s->type(key);
+    EXPECT_EQ(s->idle(), outcome::idle);
+    EXPECT_EQ(s->text_at(13, 40, 8), "chaoslab");
+    EXPECT_TRUE(s->log().programs_started.empty());
+    s->type(" ");
+    EXPECT_EQ(s->idle(), outcome::idle) << "Space does not leave the credits";
+    s->type(enter);
+    EXPECT_EQ(s->idle(), outcome::ended);
+    EXPECT_EQ(s->started_program(), "menu.exe");
+  }
+}
+
+// ------------------------------------------------------------------------------ explanation
+
+// The three pages, one after the other, turned by the keys given; other keys do not turn them.
+void read_pages(session& s, const std::string& turn) {
+  for (int page = 1; page <= 3; ++page) {
+    SCOPED_TRACE(page);
+    ASSERT_EQ(s.idle(), outcome::idle);
+    EXPECT_EQ(s.mode(), 0);
+    EXPECT_EQ(s.text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    EXPECT_EQ(s.foreground(24, 4), 9);
+    EXPECT_EQ(s.text_at(25, 70, 7), "<Enter>");
+    // The frame is whole round every line: no line runs into it.
+    EXPECT_EQ(s.text_at(1, 1, 1), "╔");
+    EXPECT_EQ(s.text_at(25, 80, 1), "╝");
+    for (int row = 2; row <= 24; ++row) {
+      EXPECT_EQ(s.text_at(row, 1, 1), "║") << row;
+      EXPECT_EQ(s.text_at(row, 80, 1), "║") << row;
+    }
+    s.type("xq");
+    ASSERT_EQ(s.idle(), outcome::idle);
+    EXPECT_EQ(s.text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    s.type(turn);
+  }
+}
+
+TEST(lorenz_explanation, three_framed_pages_turned_by_space_enter_or_esc) {
+  for (const std::string& turn : {enter, escape, std::string(" ")}) {
+    SCOPED_TRACE(static_cast<int>(turn[0]));
+    auto s = start();
+    s->type("e");
+    read_pages(*s, turn);
+    EXPECT_EQ(s->idle(), outcome::idle);
+    EXPECT_TRUE(at_title(*s)) << "the title comes back after the last page";
+  }
+}
+
+TEST(lorenz_explanation, the_pages_say_what_the_issue_asks) {
+  auto s = start();
+  s->type("E");
+  s->idle();
+  EXPECT_EQ(s->text_at(2, 28, 25), "A fluid heated from below");
+  EXPECT_EQ(s->foreground(10, 10), 11);
+  EXPECT_EQ(s->text_at(10, 10, 16), "dx/dt = s(y - x)");
+  s->type(enter);
+  s->idle();
+  EXPECT_EQ(s->text_at(8, 19, 43), "Sensitive dependence on initial conditions.");
+  EXPECT_NE(s->row(20).find("three decimals"), std::string::npos);
+  s->type(enter);
+  s->idle();
+  EXPECT_EQ(s->text_at(18, 32, 18), "strange attractor.");
+}
+
+// ------------------------------------------------------------------------------ the picture
+
+TEST(lorenz_picture, shows_the_options_bar_the_border_and_the_status_line) {
+  auto s = paused_at_start();
+  EXPECT_EQ(s->mode(), 9);
+  EXPECT_EQ(trimmed(s->row(1)),
+            "View  Proceed  Faster  Slower  Run 2 on/off  Clear  Explain  Quit");
+  // Hot letters in white, the rest in grey.
+  for (const int column : {1, 7, 16, 24, 32, 46, 53, 62}) {
+    EXPECT_EQ(s->foreground(1, column), 15) << column;
+    EXPECT_EQ(s->foreground(1, column + 1), 7) << column;
+  }
+  // The brown border just outside the picture.
+  EXPECT_EQ(s->count_pixels(0, 14, 639, 14, 6), 640);
+  EXPECT_EQ(s->count_pixels(0, 335, 639, 335, 6), 640);
+  EXPECT_EQ(s->count_pixels(0, 14, 0, 335, 6), 322);
+  EXPECT_EQ(s->count_pixels(639, 14, 639, 335, 6), 322);
+  // One step taken: the runs are still about 1E-05 apart.
+  EXPECT_EQ(s->text_at(25, 1, 3), "t =");
+  EXPECT_DOUBLE_EQ(shown_time(*s), 0.01);
+  EXPECT_EQ(s->text_at(25, 15, 10), "distance =");
+  EXPECT_TRUE(tiny_distance(*s)) << shown_distance(*s);
+  EXPECT_EQ(shown_view(*s), "x-z");
+  EXPECT_EQ(shown_speed(*s), "4");
+  EXPECT_EQ(s->text_at(25, 61, 18), "run 1  run 2  both");
+  EXPECT_EQ(s->foreground(25, 61), 14);
+  EXPECT_EQ(s->foreground(25, 68), 11);
+  EXPECT_EQ(s->foreground(25, 75), 15);
+  EXPECT_FALSE(s->cursor_visible());
+}
+
+TEST(lorenz_picture, runs_one_unit_of_time_a_second_and_faster_or_slower_doubles_or_halves_it) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(1000);
+  const double first = shown_time(*s);
+  EXPECT_GE(first, 0.95);
+  EXPECT_LE(first, 1.0);
+  for (const auto& [key, speed, per_second] :
+       std::vector<std::tuple<std::string, std::string, double>>{
+           {"f", "5", 2}, {"F", "6", 4}, {"s", "5", 2}, {"SS", "3", 0.5}}) {
+    SCOPED_TRACE(key);
+    s->type(key);
+    s->pass_ms(20);  // the key is read
+    const double before = shown_time(*s);
+    EXPECT_EQ(shown_speed(*s), speed);
+    s->pass_ms(1000);
+    const double gone = shown_time(*s) - before;
+    EXPECT_GE(gone, 0.95 * per_second);
+    EXPECT_LE(gone, 1.02 * per_second);
+  }
+}
+
+TEST(lorenz_picture, the_speed_stops_at_one_and_at_nine) {
+  auto s = start();
+  s->type(enter + "ffffffffff");
+  s->pass_ms(100);
+  EXPECT_EQ(shown_speed(*s), "9");
+  s->type("ssssssssssss");
+  s->pass_ms(100);
+  EXPECT_EQ(shown_speed(*s), "1");
+  // One step every 40 ms.
+  const double before = shown_time(*s);
+  s->pass_ms(2000);
+  EXPECT_NEAR(shown_time(*s) - before, 50 * lorenz::step_size, 2 * lorenz::step_size);
+}
+
+TEST(lorenz_picture, pause_stops_the_time_until_p_again) {
+  for (const std::string& key : {std::string("p"), std::string("P")}) {
+    auto s = start();
+    s->type(enter);
+    s->pass_ms(500);
+    s->type(key);
+    EXPECT_EQ(s->idle(), outcome::idle) << "a paused picture waits for a key";
+    EXPECT_EQ(s->text_at(1, 7, 7), "Proceed");
+    const double paused_at = shown_time(*s);
+    const std::vector<int> still = picture(*s);
+    s->pass_ms(3000);
+    EXPECT_EQ(shown_time(*s), paused_at);
+    EXPECT_EQ(picture(*s), still);
+    s->type(key);
+    s->pass_ms(1000);
+    EXPECT_EQ(s->text_at(1, 7, 7), "Pause  ");
+    EXPECT_GT(shown_time(*s), paused_at + 0.9);
+  }
+}
+
+TEST(lorenz_picture, the_view_key_goes_round_the_views_keeping_the_time_and_the_picture) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(8000);
+  std::vector<int> last = picture(*s);
+  for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
+           {"v", "x-y"}, {"V", "y-z"}, {"v", "x-t"}, {"v", "3-D"}, {"v", "x-z"}}) {
+    SCOPED_TRACE(name);
+    const double before = shown_time(*s);
+    keys_then_pause(*s, key);
+    EXPECT_EQ(shown_view(*s), name);
+    EXPECT_NEAR(shown_time(*s), before, 0.03) << "the time goes on where it was";
+    // Redrawn from the steps so far: the whole curve is there at once, not only its new steps.
+    EXPECT_GT(in_picture(*s, 15), 800);
+    const std::vector<int> now = picture(*s);
+    EXPECT_NE(now, last);
+    last = now;
+    s->type("p");
+  }
+}
+
+TEST(lorenz_picture, the_runs_draw_one_white_curve_and_later_two_colours) {
+  auto s = start();
+  s->type(enter + "fffff");  // 32 units of time a second
+  s->pass_ms(300);
+  ASSERT_EQ(shown_speed(*s), "9");
+  EXPECT_LT(shown_time(*s), 12);
+  EXPECT_GT(in_picture(*s, 15), 1000);
+  EXPECT_EQ(in_picture(*s, 14), 0);
+  EXPECT_EQ(in_picture(*s, 11), 0);
+  EXPECT_TRUE(tiny_distance(*s)) << shown_distance(*s);
+  s->pass_ms(1200);
+  EXPECT_GT(shown_time(*s), 40);
+  EXPECT_GT(in_picture(*s, 14), 500);
+  EXPECT_GT(in_picture(*s, 11), 500);
+  EXPECT_EQ(shown_distance(*s).find('E'), std::string::npos) << shown_distance(*s);
+  EXPECT_GE(std::stod(shown_distance(*s)), 0.5);
+}
+
+TEST(lorenz_picture, the_second_run_goes_and_comes_back) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(1500);
+  for (const std::string& key : {std::string("r"), std::string("R")}) {
+    keys_then_pause(*s, key);
+    EXPECT_EQ(in_picture(*s, 11), 0) << "the second run is hidden";
+    EXPECT_EQ(in_picture(*s, 15), 0) << "and nothing is drawn as both";
+    EXPECT_GT(in_picture(*s, 14), 2000);
+    EXPECT_EQ(s->foreground(25, 68), 8);
+    EXPECT_EQ(s->foreground(25, 75), 8);
+    s->type(key);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_GT(in_picture(*s, 11), 2000) << "the second run is back, with all its past";
+    EXPECT_EQ(s->foreground(25, 68), 11);
+    s->type("p");
+    s->pass_ms(100);
+  }
+}
+
+TEST(lorenz_picture, clear_starts_both_runs_again_from_the_beginning) {
+  for (const std::string& key : {std::string("c"), std::string("C")}) {
+    auto s = start();
+    s->type(enter + "fffff");
+    s->pass_ms(1500);
+    ASSERT_GT(shown_time(*s), 40);
+    keys_then_pause(*s, key);
+    EXPECT_DOUBLE_EQ(shown_time(*s), 0.01);
+    EXPECT_TRUE(tiny_distance(*s)) << shown_distance(*s);
+    EXPECT_EQ(in_picture(*s, 14), 0);
+    EXPECT_EQ(in_picture(*s, 11), 0);
+    EXPECT_LT(lit(*s), 600) << "only the axes and the first step";
+    EXPECT_EQ(shown_speed(*s), "9") << "the speed stays";
+    // Clear while paused starts the drawing again.
+    s->type(key);
+    s->pass_ms(100);
+    EXPECT_GT(shown_time(*s), 1);
+  }
+}
+
+TEST(lorenz_picture, the_explanation_comes_and_the_picture_goes_on_where_it_was) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(5000);
+  const double before = shown_time(*s);
+  const int white = in_picture(*s, 15);
+  s->type("e");
+  read_pages(*s, enter);
+  s->type("p");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->mode(), 9);
+  EXPECT_NEAR(shown_time(*s), before, 0.03);
+  EXPECT_GE(in_picture(*s, 15), white - 10);
+  EXPECT_EQ(s->text_at(1, 53, 7), "Explain");
+}
+
+TEST(lorenz_picture, other_keys_change_nothing) {
+  auto s = paused_at_start();
+  const std::vector<int> still = picture(*s);
+  s->type("xz19 \r\t");
+  s->type_key(platform::keys::up);
+  s->type_key(platform::keys::f1);
+  EXPECT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(picture(*s), still);
+  EXPECT_EQ(s->text_at(1, 7, 7), "Proceed");
+  EXPECT_EQ(shown_view(*s), "x-z");
+  EXPECT_EQ(shown_speed(*s), "4");
+}
+
+TEST(lorenz_picture, esc_and_q_leave_through_the_credits_while_drawing_or_paused) {
+  for (const std::string& key : {escape, std::string("q"), std::string("Q"), std::string("pq")}) {
+    SCOPED_TRACE(key);
+    auto s = start();
+    s->type(enter);
+    s->pass_ms(500);
+    s->type(key);
+    EXPECT_EQ(s->idle(), outcome::idle);
+    EXPECT_EQ(s->mode(), 0);
+    EXPECT_EQ(s->text_at(13, 40, 8), "chaoslab");
+    s->type(enter);
+    EXPECT_EQ(s->idle(), outcome::ended);
+    EXPECT_EQ(s->started_program(), "menu.exe");
+  }
+}
+
+TEST(lorenz_picture, x_against_time_starts_a_clear_picture_every_forty_units) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(1150);  // t is about 35
+  const double t = shown_time(*s);
+  ASSERT_GT(t, 30);
+  ASSERT_LT(t, 39);
+  keys_then_pause(*s, "vvv");
+  ASSERT_EQ(shown_view(*s), "x-t");
+  // The curve reaches across the picture as far as the time has got.
+  const int reach = lorenz::picture_left + static_cast<int>(t / 40 * lorenz::picture_width);
+  EXPECT_GT(s->count_pixels(reach - 40, 15, reach - 5, 334, 14) +
+                s->count_pixels(reach - 40, 15, reach - 5, 334, 15),
+            0);
+  EXPECT_EQ(s->count_pixels(reach + 10, 15, 638, 334, 14), 0);
+  s->type("p");
+  s->pass_ms(400);  // past 40: the picture starts again at the left
+  keys_then_pause(*s, "");
+  const double later = shown_time(*s);
+  ASSERT_GT(later, 41);
+  ASSERT_LT(later, 60);
+  const int new_reach = lorenz::picture_left + static_cast<int>((later - 40) / 40 * 638);
+  EXPECT_GT(s->count_pixels(1, 15, new_reach, 334, 14), 0);
+  for (const int colour : {11, 14, 15})
+    EXPECT_EQ(s->count_pixels(new_reach + 10, 15, 638, 334, colour), 0) << colour;
+}
+
+TEST(lorenz_picture, the_turning_view_turns_with_the_clock_and_stops_when_paused) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(2000);
+  keys_then_pause(*s, "vvvv");
+  ASSERT_EQ(shown_view(*s), "3-D");
+  const std::set<std::pair<int, int>> axes = pixels_of(*s, 8);
+  s->pass_ms(2000);
+  EXPECT_EQ(pixels_of(*s, 8), axes) << "paused, the view does not turn";
+  s->type("p");
+  s->pass_ms(2000);
+  // The dotted axes have moved to pixels they never covered before.
+  bool moved = false;
+  for (const auto& p : pixels_of(*s, 8)) moved = moved || axes.count(p) == 0;
+  EXPECT_TRUE(moved);
+}
+
+}  // namespace
