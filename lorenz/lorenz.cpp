@@ -191,22 +191,6 @@ std::string_view view_name(view v) {
   return "3-D";
 }
 
-std::string_view view_title(view v) {
-  switch (v) {
-    case view::x_z:
-      return "x across, z up: the butterfly";
-    case view::x_y:
-      return "x across, y up";
-    case view::y_z:
-      return "y across, z up";
-    case view::x_t:
-      return "x against time";
-    case view::turning:
-      break;
-  }
-  return "turning 3-D";
-}
-
 projection::projection(view v, std::int64_t first_step, double angle_degrees)
     : view_(v), first_step_(first_step) {
   if (v == view::x_t) {
@@ -215,7 +199,7 @@ projection::projection(view v, std::int64_t first_step, double angle_degrees)
     return;
   }
   // The ranges of the space each view shows: the butterfly with a little room round it.
-  double u_low = -20, u_high = 20, v_low = 0, v_high = 50;
+  double u_low = -20, u_high = 20, v_low = -2, v_high = 50;
   if (v == view::x_y) {
     v_low = -28;
     v_high = 28;

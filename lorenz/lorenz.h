@@ -34,14 +34,13 @@ state rates(const state& p);
 // One step of the classic fourth-order Runge-Kutta method.
 state runge_kutta_step(const state& p, double h = step_size);
 // The distance between two points of the space.
-double distance(const state& a, const state& b);
+double distance(const state& p, const state& q);
 
 // ---- where points are drawn ----
 
 enum class view { x_z, x_y, y_z, x_t, turning };
-view next_view(view v);               // x-z, x-y, y-z, x against t, turning 3-D, x-z again
-std::string_view view_name(view v);   // "x-z" ... "x-t", "3-D", as the status line shows it
-std::string_view view_title(view v);  // what the title screen and README call it
+view next_view(view v);              // x-z, x-y, y-z, x against t, turning 3-D, x-z again
+std::string_view view_name(view v);  // "x-z" ... "x-t", "3-D", as the status line shows it
 
 // The picture: the viewport's inside in screen pixels, and what x against t shows at once.
 inline constexpr int picture_left = 1, picture_top = 15, picture_right = 638, picture_bottom = 334;
