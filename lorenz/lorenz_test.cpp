@@ -339,11 +339,11 @@ TEST(lorenz_title, esc_and_q_leave_through_the_credits_to_the_menu) {
 
 // The three pages, one after the other, turned by the keys given; other keys do not turn them.
 void read_pages(session& s, const std::string& turn) {
-  for (int page = 1; page <= 3; ++page) {
+  for (const std::string page : {"(1 of 3)", "(2 of 3)", "(3 of 3)"}) {
     SCOPED_TRACE(page);
     ASSERT_EQ(s.idle(), outcome::idle);
     EXPECT_EQ(s.mode(), 0);
-    EXPECT_EQ(s.text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    EXPECT_EQ(s.text_at(24, 3, 8), page);
     EXPECT_EQ(s.foreground(24, 4), 9);
     EXPECT_EQ(s.text_at(25, 70, 7), "<Enter>");
     // The frame is whole round every line: no line runs into it.
@@ -355,7 +355,7 @@ void read_pages(session& s, const std::string& turn) {
     }
     s.type("xq");
     ASSERT_EQ(s.idle(), outcome::idle);
-    EXPECT_EQ(s.text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
+    EXPECT_EQ(s.text_at(24, 3, 8), page);
     s.type(turn);
   }
 }
