@@ -383,11 +383,6 @@ void cornerhop::explain_theory() {
   page_footer(3);
 }
 
-void cornerhop::page_footer(int page) {
-  shared::show_page_number(m_, page, 3, colour::blue);
-  shared::show_cue(m_, 25, 70);
-  std::string key;
-  wait_step_key(key);
-}
+void cornerhop::page_footer(int page) { shared::page_footer(m_, page, 3, 70); }
 
 }  // namespace cornerhop

@@ -25,15 +25,6 @@ namespace {
 int whole(float v) { return static_cast<int>(platform::round_half_even(v, 0, 100)); }
 }  // namespace
 
-float single(double value) {
-  // From half an ulp above the largest float on, rounding to nearest gives an infinity.
-  constexpr double overflow = 0x1.ffffffp127;
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-  if (value >= overflow) return std::numeric_limits<float>::infinity();
-  if (value <= -overflow) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
-}
-
 int entry(platform::machine& m) { return growthlab(m).run(); }
 
 float next_population(float population, float growth_b) {

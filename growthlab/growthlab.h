@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/convert.h"
 #include "platform/machine.h"
 
 namespace growthlab {
 
-// Rounds a result formed in double to single precision, as storing it in a variable does. Past
-// the float range it gives an infinity of that sign, where a plain cast would be undefined.
-float single(double value);
+// Results formed in double are stored in single precision through the platform's guarded rounding.
+using platform::single;
 
 // ---- the model, apart from the screen ----
 

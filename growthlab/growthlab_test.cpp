@@ -649,13 +649,6 @@ TEST(growthlab_explanation, two_pages_then_the_runs_go_on) {
   EXPECT_EQ(shown_b(*s), "1.6  ") << "the runs go on with the next B";
 }
 
-TEST(growthlab_numbers, single_rounds_like_a_store) {
-  EXPECT_EQ(growthlab::single(0.1), 0.1f);
-  EXPECT_EQ(growthlab::single(1e300), INFINITY);
-  EXPECT_EQ(growthlab::single(-1e39), -INFINITY);
-  EXPECT_EQ(growthlab::single(0x1.fffffefffffffp127), 0x1.fffffep127f);
-}
-
 TEST(growthlab_numbers, huge_negative_b_stays_safe) {
   auto s = at_prompt();
   first_run(*s, "-3E38");

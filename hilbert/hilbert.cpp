@@ -14,7 +14,6 @@ namespace hilbert {
 using platform::stay;
 using platform::keys::enter_key;
 using platform::keys::escape_key;
-using platform::keys::space_key;
 using shared::text_line;
 namespace colour = platform::colour;
 
@@ -490,11 +489,9 @@ void hilbert::explain() {
 }
 
 void hilbert::page_footer(int page) {
-  shared::show_page_number(m_, page, 3, colour::blue);
-  shared::show_cue(m_, 25, 70);
-  m_.set_cursor(std::nullopt, std::nullopt, 0);
   // Enter, Space and Esc all turn the page; Esc does not leave the explanation early.
-  shared::wait_for_keys(m_, {enter_key, space_key, escape_key});
+  m_.set_cursor(std::nullopt, std::nullopt, 0);
+  shared::page_footer(m_, page, 3, 70);
 }
 
 }  // namespace hilbert

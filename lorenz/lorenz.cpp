@@ -17,7 +17,6 @@ using platform::stay;
 using platform::text_mode;
 using platform::keys::enter_key;
 using platform::keys::escape_key;
-using platform::keys::space_key;
 using shared::text_line;
 namespace colour = platform::colour;
 
@@ -350,11 +349,7 @@ void lorenz::show_explanation() {
   page_footer(3);
 }
 
-void lorenz::page_footer(int page) {
-  shared::show_page_number(m_, page, 3, colour::blue);
-  shared::show_cue(m_, 25, 70);
-  shared::wait_for_keys(m_, {space_key, enter_key, escape_key});
-}
+void lorenz::page_footer(int page) { shared::page_footer(m_, page, 3, 70); }
 
 // ------------------------------------------------------------------------------ the picture
 

@@ -17,7 +17,6 @@ using platform::stay;
 using platform::text_mode;
 using platform::keys::enter_key;
 using platform::keys::escape_key;
-using platform::keys::space_key;
 using shared::text_line;
 namespace colour = platform::colour;
 namespace keys = platform::keys;
@@ -224,11 +223,7 @@ void mm::show_explanation() {
   show_page_footer(2);
 }
 
-void mm::show_page_footer(int page) {
-  shared::show_page_number(m_, page, 2, colour::blue);
-  shared::show_cue(m_, 25, 65);
-  shared::wait_for_keys(m_, {enter_key, space_key, escape_key});
-}
+void mm::show_page_footer(int page) { shared::page_footer(m_, page, 2, 65); }
 
 // ------------------------------------------------------------------------------ the map
 

@@ -68,15 +68,6 @@ const text_line title_lines[] = {
 
 // ------------------------------------------------------------------------------ the orbit
 
-float single(double value) {
-  // From half an ulp above the largest float on, rounding to nearest gives an infinity.
-  constexpr double overflow = 0x1.ffffffp127;
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-  if (value >= overflow) return std::numeric_limits<float>::infinity();
-  if (value <= -overflow) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
-}
-
 complex_point orbit_step(complex_point z, complex_point c) {
   const double zr = z.re, zi = z.im;
   return {single(zr * zr - zi * zi + c.re), single(2 * zr * zi + c.im)};

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/convert.h"
 #include "platform/machine.h"
 
 namespace orbitride {
 
 // ---- the orbit, apart from the screen ----
 
-// Rounds a result formed in double to single precision, as storing it in a variable does. Past
-// the float range it gives an infinity of that sign, where a plain cast would be undefined.
-float single(double value);
+// Results formed in double are stored in single precision through the platform's guarded rounding.
+using platform::single;
 
 // A complex number, single precision like every real of the program.
 struct complex_point {

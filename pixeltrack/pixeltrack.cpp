@@ -19,15 +19,6 @@ namespace colour = platform::colour;
 
 // ------------------------------------------------------------------------------ arithmetic
 
-float single(double value) {
-  // From half an ulp above the largest float on, rounding to nearest gives an infinity.
-  constexpr double overflow = 0x1.ffffffp127;
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-  if (value >= overflow) return std::numeric_limits<float>::infinity();
-  if (value <= -overflow) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
-}
-
 new_value iterate(float zr, float zi, float cr, float ci) {
   const double r = zr, i = zi;
   const float xn = single(r * r - i * i + cr);

@@ -10,15 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/convert.h"
 #include "platform/machine.h"
 
 namespace pixeltrack {
 
 // ---- the arithmetic, apart from the screen ----
 
-// Rounds a result formed in double to single precision, as storing it in a variable does. Past
-// the float range it gives an infinity of that sign, where a plain cast would be undefined.
-float single(double value);
+// Results formed in double are stored in single precision through the platform's guarded rounding.
+using platform::single;
 
 // The most iterations a point gets; a point that reaches it counts as inside the set.
 inline constexpr std::int16_t max_iterations = 100;

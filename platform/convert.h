@@ -1,12 +1,25 @@
 #pragma once
-// Guarded conversions from reals to whole numbers. NaN, infinities and values too large for the
-// target never reach a C++ cast (that would be undefined behaviour): they saturate or clip.
+// Guarded conversions from reals to whole numbers and to single precision. NaN, infinities and
+// values too large for the target never reach a C++ cast (that would be undefined behaviour):
+// they saturate or clip.
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 namespace platform {
+
+// Rounds a result formed in double to single precision, as storing it in a variable of the text
+// programs does. Past the float range it gives an infinity of that sign, where a plain cast would
+// be undefined.
+inline float single(double value) {
+  // From half an ulp above the largest float on, rounding to nearest gives an infinity.
+  constexpr double overflow = 0x1.ffffffp127;
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  if (value >= overflow) return std::numeric_limits<float>::infinity();
+  if (value <= -overflow) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
 
 // Nearest whole number, halves to the even neighbour (the text programs' rounding), clamped to
 // [lo, hi]; NaN gives lo.

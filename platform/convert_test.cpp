@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -52,4 +53,11 @@ TEST(conversions, pixels_colours_and_16_bit_integers) {
   EXPECT_EQ(platform::to_int16(-1e20), -32768);
   EXPECT_EQ(platform::to_int16(not_a_number), -32768);
   EXPECT_EQ(platform::to_int16(-2.5), -2);
+}
+
+TEST(conversions, single_rounds_like_a_store) {
+  EXPECT_EQ(platform::single(0.1), 0.1f);
+  EXPECT_EQ(platform::single(1e300), INFINITY);
+  EXPECT_EQ(platform::single(-1e39), -INFINITY);
+  EXPECT_EQ(platform::single(0x1.fffffefffffffp127), 0x1.fffffep127f);
 }

@@ -43,6 +43,13 @@ void show_page_number(platform::machine& m, int page, int pages, int background)
   m.set_colors(light_grey, background);
 }
 
+void page_footer(platform::machine& m, int page, int pages, int cue_column) {
+  show_page_number(m, page, pages, blue);
+  show_cue(m, 25, cue_column);
+  wait_for_keys(m,
+                {platform::keys::space_key, platform::keys::enter_key, platform::keys::escape_key});
+}
+
 void show_cue(platform::machine& m, int row, int column, std::string_view cue) {
   print_at(m, row, column, cue, platform::stay);
 }

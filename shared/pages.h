@@ -37,6 +37,10 @@ void show_framed_page(platform::machine& m, std::span<const text_line> lines);
 // leaves the colours light grey on the background.
 void show_page_number(platform::machine& m, int page, int pages, int background);
 
+// The footer of an explanation page on blue: its number at row 24 and the "<Enter>" cue at row 25,
+// `cue_column`; then waits for Space, Enter or Esc, any of which turns the page.
+void page_footer(platform::machine& m, int page, int pages, int cue_column);
+
 // The cue of a screen ("<Enter>") at (row, column) in the current colours, without a line end,
 // and its erasure with as many spaces.
 void show_cue(platform::machine& m, int row, int column, std::string_view cue = "<Enter>");
