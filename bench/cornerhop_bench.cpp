@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/convert.h"
 #include "platform/machine.h"
+#include "platform/random.h"
 #include "tests/session.h"
 
 namespace {
@@ -101,22 +102,10 @@ void hexagon_game_real_clock(benchmark::State& state) {
 }
 BENCHMARK(hexagon_game_real_clock)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The same generator as the platform's random_unit: a 32-bit mixing generator.
-struct bare_random {
-  std::uint32_t state = 0x2545F491u;
-  float next() {
-    std::uint32_t z = (state += 0x9E3779B9u);
-    z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
-    z = (z ^ (z >> 13)) * 0xC2B2AE35u;
-    z ^= z >> 16;
-    return static_cast<float>(z >> 8) * (1.0f / 16777216.0f);
-  }
-};
-
 // The limit: the same corner choice, move and rounding to a pixel, stored into a plain buffer.
 void hexagon_game_bare(benchmark::State& state) {
   std::vector<std::uint8_t> pixels(640 * 350);
-  bare_random random;
+  platform::random_sequence random;
   cornerhop::point p{250, 100};
   for (auto _ : state) {
     int x = 0, y = 0;
@@ -124,7 +113,7 @@ void hexagon_game_bare(benchmark::State& state) {
     platform::to_pixel(p.y, y);
     if (x >= 0 && x < 638 && y >= 0 && y < 348)
       pixels[static_cast<std::size_t>(y + 1) * 640 + x + 1] = 15;
-    p = cornerhop::hexagon_move(cornerhop::pick_corner(random.next(), 6), p);
+    p = cornerhop::hexagon_move(cornerhop::pick_corner(random.next_unit(), 6), p);
     benchmark::DoNotOptimize(p);
   }
   benchmark::DoNotOptimize(pixels.data());

@@ -13,6 +13,7 @@
 #include "fernplot/fernplot.h"
 #include "platform/clock.h"
 #include "platform/machine.h"
+#include "platform/random.h"
 #include "tests/session.h"
 
 namespace {
@@ -78,30 +79,18 @@ void one_picture_virtual_clock(benchmark::State& state) {
 }
 BENCHMARK(one_picture_virtual_clock)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// The same generator as the platform's random_unit: a 32-bit mixing generator.
-struct bare_random {
-  std::uint32_t state = 0x2545F491u;
-  float next() {
-    std::uint32_t z = (state += 0x9E3779B9u);
-    z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
-    z = (z ^ (z >> 13)) * 0xC2B2AE35u;
-    z ^= z >> 16;
-    return static_cast<float>(z >> 8) * (1.0f / 16777216.0f);
-  }
-};
-
 // The limit: the same 100 000 moves (selection, transformation, projection, placing, plot test)
 // stored into a plain buffer.
 void one_picture_bare(benchmark::State& state) {
   std::vector<std::uint8_t> pixels(640 * 350);
-  bare_random random;
+  platform::random_sequence random;
   int transform = 0;
   for (auto _ : state) {
     for (const fernplot::view& v : fernplot::views) {
       const fernplot::axes a = fernplot::view_axes(v);
       fernplot::point3 p;
       for (std::int32_t move = 1; move <= fernplot::moves_per_view; ++move) {
-        transform = fernplot::select_transform(static_cast<double>(random.next()), transform);
+        transform = fernplot::select_transform(static_cast<double>(random.next_unit()), transform);
         p = fernplot::apply_transform(transform, p);
         int x = 0, y = 0;
         if (fernplot::fern_pixel(fernplot::project(p, a), x, y))

@@ -73,19 +73,8 @@ double machine::timer_seconds() {
   return static_cast<double>(us / 10000) / 100.0;
 }
 
-float machine::random_unit() {
-  // A 32-bit mixing generator; its top 24 bits make a float of [0, 1) exactly.
-  std::uint32_t z = (s_->random_state += 0x9E3779B9u);
-  z = (z ^ (z >> 16)) * 0x85EBCA6Bu;
-  z = (z ^ (z >> 13)) * 0xC2B2AE35u;
-  z ^= z >> 16;
-  return static_cast<float>(z >> 8) * (1.0f / 16777216.0f);
-}
+float machine::random_unit() { return s_->random.next_unit(); }
 
-void machine::seed_random(double value) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof bits);
-  s_->random_state = static_cast<std::uint32_t>(bits ^ (bits >> 32)) * 0x9E3779B1u + 0x7F4A7C15u;
-}
+void machine::seed_random(double value) { s_->random.seed(value); }
 
 }  // namespace platform

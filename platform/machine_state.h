@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/random.h"
 
 namespace platform {
 
@@ -17,7 +18,7 @@ struct machine::state {
   int text_direction = 0;
   bool graphics_failed = false;  // open_graphics could not open the screen
   int pending_scan = -1;         // the second half of an extended key read by read_key
-  std::uint32_t random_state = 0x2545F491u;
+  random_sequence random;
 };
 
 }  // namespace platform
