@@ -115,7 +115,7 @@ class lorenz {
 
   // ---- the picture ----
   void run_picture();                       // returns on Q or Esc
-  bool handle_key(const std::string& key);  // false on Q or Esc
+  bool handle_key(const std::string& typed);  // false on Q or Esc
   void setup_picture_screen();  // graphics, options bar, frame, the picture so far, status
   void draw_options_bar();
   void draw_pause_label();  // "Pause", or "Proceed" while paused

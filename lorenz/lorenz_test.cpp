@@ -638,7 +638,7 @@ TEST(lorenz_picture, the_turning_view_turns_with_the_clock_and_stops_when_paused
   s->pass_ms(2000);
   // The dotted axes have moved to pixels they never covered before.
   bool moved = false;
-  for (const auto& p : pixels_of(*s, 8)) moved = moved || axes.count(p) == 0;
+  for (const auto& p : pixels_of(*s, 8)) moved = moved || !axes.contains(p);
   EXPECT_TRUE(moved);
 }
 
