@@ -69,8 +69,11 @@ class runner {
       case script_command::kind::wait:
         note(driver_.run_for(c.ms * 1000));
         return true;
-      case script_command::kind::png:
-        return located(c, write_png(c.file, screen_picture(vm_), false, error), error);
+      case script_command::kind::png: {
+        const picture screen = screen_picture(vm_);
+        const picture shot = c.width == 0 ? screen : aspect_correct(screen, c.width);
+        return located(c, write_png(c.file, shot, false, error), error);
+      }
       case script_command::kind::text:
         return located(c, write_text(c.file, platform::screen_text(vm_), error), error);
     }

@@ -6,31 +6,17 @@
 #include <string_view>
 
 #include "display/headless.h"
+#include "display/usage.h"
 #include "display/window.h"
 
 namespace {
 
-const char* const usage =
-    "usage: chaoslab [--no-graphics] [PROGRAM]\n"
-    "       chaoslab --headless --script FILE [--no-graphics] PROGRAM\n"
-    "\n"
-    "Runs PROGRAM (a program of the suite by name, or a path to one; the suite's menu when none\n"
-    "is named) in a window. Alt+Enter switches full screen, Ctrl+F5 saves a screenshot.\n"
-    "\n"
-    "--headless    run with no window on the program's own clock, played by the script FILE:\n"
-    "                type TEXT   type keys; {enter} {esc} {space} {backspace} {tab} {up}\n"
-    "                            {down} {left} {right} {home} {end} {pgup} {pgdn} {ins}\n"
-    "                            {del} {f1}..{f10} name keys, {{ types a brace\n"
-    "                idle        run until the program waits for a key, none left to read\n"
-    "                wait MS     let MS milliseconds of program time pass\n"
-    "                png FILE    write the screen, 640 x 350\n"
-    "                text FILE   write the 25 text rows as UTF-8\n"
-    "              '#' starts a comment line. The exit code is the program's if it ended by\n"
-    "              itself, else 0; 2 for a bad script line, 127 when PROGRAM cannot start.\n"
-    "--no-graphics opening the graphics screen fails\n";
-
+// The reason, the usage lines and where the rest is.
 int bad_usage(const std::string& why) {
-  std::fprintf(stderr, "chaoslab: %s\n%s", why.c_str(), usage);
+  const std::string& usage = display::usage();
+  const std::string synopsis = usage.substr(0, usage.find("\n\n") + 1);
+  std::fprintf(stderr, "chaoslab: %s\n%s(chaoslab --help or man chaoslab tells more)\n", why.c_str(),
+               synopsis.c_str());
   return 2;
 }
 
@@ -43,7 +29,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
-      std::fputs(usage, stdout);
+      std::fputs(display::usage().c_str(), stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("chaoslab %s\n", CHAOSLAB_VERSION);
       return 0;
     } else if (arg == "--headless") {
       headless = true;

@@ -61,10 +61,12 @@ picture screen_picture(const platform::video_memory& vm) {
   return p;
 }
 
-picture aspect_correct(const picture& screen) {
+int height_at_4_3(int width) { return std::max(1, (width * 3 + 2) / 4); }
+
+picture aspect_correct(const picture& screen, int width) {
   picture p;
-  p.width = 1280;
-  p.height = 960;
+  p.width = std::max(1, width);
+  p.height = height_at_4_3(p.width);
   p.pixels.assign(static_cast<std::size_t>(p.width) * p.height, 0);
   // Both pictures are 0x00RRGGBB, so SDL stretches with nearest pixels and converts nothing; it
   // only reads the screen's pixels.

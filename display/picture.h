@@ -25,9 +25,14 @@ void render_screen(const platform::video_memory& vm, std::uint32_t* out);
 // Paints the text cursor where the program left it visible, in text mode only.
 void paint_cursor(const platform::video_memory& vm, std::uint32_t* out);
 
-// The 640 x 350 screen at the 4:3 shape it is shown in: 1280 x 960, each pixel the screen pixel
-// nearest its centre (SDL's nearest-neighbour stretch, as in the window), no blur.
-picture aspect_correct(const picture& screen);
+// The height of the 4:3 picture `width` pixels wide: three quarters of it, rounded, as the window
+// shapes its picture.
+int height_at_4_3(int width);
+
+// The 640 x 350 screen at the 4:3 shape it is shown in: `width` x height_at_4_3(width) (1280 x 960
+// unless told), each pixel the screen pixel nearest its centre (SDL's nearest-neighbour stretch,
+// as in the window), no blur. A width below 1 counts as 1.
+picture aspect_correct(const picture& screen, int width = 1280);
 
 // Writes an 8-bit RGB PNG; with `exclusive`, never replaces an existing file (errno is EEXIST
 // when one is there).

@@ -41,15 +41,33 @@ TEST(display_picture, the_aspect_correct_picture_shows_the_screen_pixel_under_ea
   for (int y = 0; y < 350; ++y)
     for (int x = 0; x < 640; ++x)
       screen.pixels[y * 640 + x] = static_cast<std::uint32_t>(y << 12 | x);
-  const picture shot = aspect_correct(screen);
-  ASSERT_EQ(shot.width, 1280);
-  ASSERT_EQ(shot.height, 960);
-  ASSERT_EQ(shot.pixels.size(), 1280u * 960u);
-  for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 1280; ++x) {
-      const int sx = (2 * x + 1) * 640 / 2560, sy = (2 * y + 1) * 350 / 1920;
-      ASSERT_EQ(shot.pixels[y * 1280 + x], screen.pixels[sy * 640 + sx]) << x << "," << y;
-    }
+  struct example {
+    int width, height;
+  };
+  // The screenshot key's 1280 x 960 (the default), the narrowest and widest of `png FILE WIDTH`,
+  // and widths that are no multiple of 640 or of 4.
+  const example examples[] = {{1280, 960}, {640, 480},   {5120, 3840},
+                              {1000, 750}, {1283, 962}, {1921, 1441}};
+  for (const example& e : examples) {
+    const picture shot = e.width == 1280 ? aspect_correct(screen) : aspect_correct(screen, e.width);
+    ASSERT_EQ(shot.width, e.width);
+    ASSERT_EQ(shot.height, e.height) << e.width;
+    ASSERT_EQ(shot.pixels.size(), static_cast<std::size_t>(e.width) * e.height);
+    // SDL's nearest stretch, as the window shows it: the centre of output pixel i stepped in 16.16
+    // fixed point, which lands one screen pixel short of the exact centre's only where that lies
+    // within a few hundredths of a pixel past a boundary.
+    const auto source = [](int i, int from, int to) {
+      const std::uint32_t step = (static_cast<std::uint32_t>(from) << 16) / to;
+      return static_cast<int>((step / 2 + static_cast<std::uint32_t>(i) * step) >> 16);
+    };
+    for (int y = 0; y < e.height; ++y)
+      for (int x = 0; x < e.width; ++x) {
+        const int sx = source(x, 640, e.width), sy = source(y, 350, e.height);
+        ASSERT_EQ(shot.pixels[static_cast<std::size_t>(y) * e.width + x],
+                  screen.pixels[sy * 640 + sx])
+            << e.width << " wide, at " << x << "," << y;
+      }
+  }
 }
 
 // Surfaces for the window's stretch: the screen, the stretch to full height, the output area.

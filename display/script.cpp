@@ -87,6 +87,23 @@ std::string_view without_comment(std::string_view rest) {
   return trim(hash == std::string_view::npos ? rest : rest.substr(0, hash));
 }
 
+bool all_digits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char d : s)
+    if (d < '0' || d > '9') return false;
+  return true;
+}
+
+// The width a png line asks for, or 0 when it is out of range.
+int width_of(std::string_view digits) {
+  int value = 0;
+  for (char d : digits) {
+    value = value * 10 + (d - '0');
+    if (value > widest_png_width) return 0;
+  }
+  return value < narrowest_png_width ? 0 : value;
+}
+
 }  // namespace
 
 bool parse_keys(std::string_view text, std::string& bytes, std::string& error) {
@@ -199,7 +216,20 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands,
       c.ms = value;
     } else if (word == "png" || word == "text") {
       c.what = word == "png" ? script_command::kind::png : script_command::kind::text;
-      c.file = std::string(trim(rest));
+      std::string_view file = trim(rest);
+      if (c.what == script_command::kind::png) {
+        const auto gap = file.find_last_of(" \t");
+        if (gap != std::string_view::npos && all_digits(file.substr(gap + 1))) {
+          const std::string_view digits = file.substr(gap + 1);
+          c.width = width_of(digits);
+          if (c.width == 0)
+            return fail("the width of a png picture is " + std::to_string(narrowest_png_width) +
+                        " to " + std::to_string(widest_png_width) + " pixels, not " +
+                        std::string(digits));
+          file = trim(file.substr(0, gap));
+        }
+      }
+      c.file = std::string(file);
       if (c.file.empty()) return fail(std::string(word) + " needs a file name");
     } else {
       return fail("unknown command \"" + std::string(word) +

@@ -8,6 +8,10 @@
 //   idle        runs the program until it waits for a key with none left to read
 //   wait MS     lets MS milliseconds of program time pass
 //   png FILE    writes the screen as shown, 640 x 350, one pixel per screen pixel
+//   png FILE WIDTH
+//               writes the screen as the window shows it: 4:3, WIDTH pixels wide (640 to 5120)
+//               and 3/4 of that high, each pixel the screen pixel nearest its centre. A last
+//               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
@@ -27,10 +31,16 @@ struct script_command {
   std::string keys;     // type: key bytes, an extended key as 0 and its scan code
   std::int64_t ms = 0;  // wait
   std::string file;     // png, text
+  int width = 0;        // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
 };
 
 // The longest wait a line may ask for: one day of program time.
 inline constexpr std::int64_t longest_wait_ms = 24LL * 3600 * 1000;
+
+// The widths `png FILE WIDTH` takes: narrower would drop screen columns, and 5120 is eight output
+// pixels for every screen pixel across.
+inline constexpr int narrowest_png_width = 640;
+inline constexpr int widest_png_width = 5120;
 
 // Parses a whole script; on a bad line, false and "line N: why" in error.
 bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);

@@ -33,6 +33,31 @@ TEST(headless_script, reads_every_command_and_skips_comments_and_blank_lines) {
   EXPECT_EQ(c[4].line, 7);
 }
 
+TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_wide) {
+  struct example {
+    const char* line;
+    std::string file;
+    int width;
+  };
+  const example examples[] = {
+      {"png shot.png", "shot.png", 0},
+      {"png shot.png 1280", "shot.png", 1280},
+      {"png  sheet one.png\t 640  ", "sheet one.png", 640},
+      {"png a.png 5120", "a.png", 5120},
+      {"png 1280", "1280", 0},                        // one word is the file name
+      {"png shot.png 1280px", "shot.png 1280px", 0},  // not a number: part of the name
+      {"text notes 1280", "notes 1280", 0},           // text takes no width
+  };
+  for (const example& e : examples) {
+    std::vector<script_command> c;
+    std::string error;
+    ASSERT_TRUE(parse_script(e.line, c, error)) << e.line << ": " << error;
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].file, e.file) << e.line;
+    EXPECT_EQ(c[0].width, e.width) << e.line;
+  }
+}
+
 TEST(headless_script, type_text_is_taken_as_written) {
   struct example {
     const char* text;
@@ -75,6 +100,11 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"idle now\n", "line 1: idle takes nothing after it"},
       {"png\n", "line 1: png needs a file name"},
       {"text   \n", "line 1: text needs a file name"},
+      {"png a.png 639\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 639"},
+      {"png a.png 5121\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 5121"},
+      {"png a.png 0\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 0"},
+      {"png a.png 99999999999999999999\n", "line 1: the width of a png picture is 640 to"},
+      {"png 2 3\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 3"},
   };
   for (const example& e : examples) {
     std::vector<script_command> c;

@@ -36,8 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(c.ms >= 0 && c.ms <= display::longest_wait_ms);
           break;
         case display::script_command::kind::png:
+          check(!c.file.empty());
+          // The raw screen, or a 4:3 picture of a width the runner can always make.
+          check(c.width == 0 || (c.width >= display::narrowest_png_width &&
+                                 c.width <= display::widest_png_width));
+          // A name never ends in the blank that set a width apart from it.
+          check(c.file.back() != ' ' && c.file.back() != '\t');
+          break;
         case display::script_command::kind::text:
           check(!c.file.empty());
+          check(c.width == 0);
           break;
         case display::script_command::kind::idle:
           break;

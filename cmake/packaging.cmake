@@ -1,0 +1,36 @@
+# The Debian package: `cpack -G DEB` in a build directory makes chaoslab_<version>_<arch>.deb of
+# everything the install rules install, under /usr. Its dependencies are what dpkg-shlibdeps
+# finds the executables link (dpkg-dev), and every executable is stripped.
+set(CHAOSLAB_PACKAGE_MAINTAINER "chaoslab maintainers <maintainers@chaoslab.example.org>"
+    CACHE STRING "The Maintainer field of the Debian package")
+
+set(CPACK_PACKAGE_NAME chaoslab)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The chaoslab developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "teaching programs about chaos and fractals")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CHAOSLAB_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CHAOSLAB_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The extended description: lines of a blank and text, an empty line as " .".
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "teaching programs about chaos and fractals
+ A suite of small programs that each show one idea about chaos and fractals
+ to a student at the keyboard: the chaos game, a population model on its way
+ from order to chaos, the numbers behind the Mandelbrot set, the orbit of a
+ point under Z = Z^2 + C, the Koch snowflake, a three-dimensional fern and the
+ bifurcation diagram. Each has the look of an 80 x 25 colour text screen and a
+ 640 x 350 sixteen-colour graphics screen, steered with single keys and typed
+ numbers, in one window at 4:3.
+ .
+ A headless runner plays a program from a script of keys and writes sharp
+ 4:3 pictures of the screen, the same every time, for worksheets.")
+
+include(CPack)
