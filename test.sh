@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the formatting, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test, builds the plain Release configuration a packager
-# builds, then gives each fuzz target a short bounded run.
+# builds, makes and checks the Debian package where dpkg-deb is there, then gives each fuzz target
+# a short bounded run.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -12,4 +13,12 @@ ctest --preset test
 # What a packager runs: no preset, so warnings are only warnings, and it must build.
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/plain --parallel
+# The Debian package, from the optimised build: its files, lintian and the validators.
+if command -v dpkg-deb >/dev/null; then
+  cmake --preset default >/dev/null
+  cmake --build --preset default
+  rm -f build/default/chaoslab_*.deb
+  (cd build/default && cpack -G DEB)
+  tools/check_package.sh build/default/chaoslab_*.deb
+fi
 tools/fuzz.sh "${FUZZ_SECONDS:-20}"

@@ -20,17 +20,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CHAOSLAB_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The extended description: lines of a blank and text, an empty line as " .".
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "teaching programs about chaos and fractals
- A suite of small programs that each show one idea about chaos and fractals
- to a student at the keyboard: the chaos game, a population model on its way
- from order to chaos, the numbers behind the Mandelbrot set, the orbit of a
- point under Z = Z^2 + C, the Koch snowflake, a three-dimensional fern and the
- bifurcation diagram. Each has the look of an 80 x 25 colour text screen and a
- 640 x 350 sixteen-colour graphics screen, steered with single keys and typed
- numbers, in one window at 4:3.
- .
- A headless runner plays a program from a script of keys and writes sharp
- 4:3 pictures of the screen, the same every time, for worksheets.")
+# The extended description below the summary; CPack indents its lines and marks the empty one.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A suite of small programs that each show one idea about chaos and fractals
+to a student at the keyboard: the chaos game, a population model on its way
+from order to chaos, the numbers behind the Mandelbrot set, the orbit of a
+point under Z = Z^2 + C, the Koch snowflake, a three-dimensional fern and the
+bifurcation diagram. Each has the look of an 80 x 25 colour text screen and a
+640 x 350 sixteen-colour graphics screen, steered with single keys and typed
+numbers, in one window at 4:3.
+
+A headless runner plays a program from a script of keys and writes sharp
+4:3 pictures of the screen, the same every time, for worksheets.")
 
 include(CPack)

@@ -15,8 +15,8 @@ namespace {
 int bad_usage(const std::string& why) {
   const std::string& usage = display::usage();
   const std::string synopsis = usage.substr(0, usage.find("\n\n") + 1);
-  std::fprintf(stderr, "chaoslab: %s\n%s(chaoslab --help or man chaoslab tells more)\n", why.c_str(),
-               synopsis.c_str());
+  std::fprintf(stderr, "chaoslab: %s\n%s(chaoslab --help or man chaoslab tells more)\n",
+               why.c_str(), synopsis.c_str());
   return 2;
 }
 

@@ -46,7 +46,7 @@ TEST(display_picture, the_aspect_correct_picture_shows_the_screen_pixel_under_ea
   };
   // The screenshot key's 1280 x 960 (the default), the narrowest and widest of `png FILE WIDTH`,
   // and widths that are no multiple of 640 or of 4.
-  const example examples[] = {{1280, 960}, {640, 480},   {5120, 3840},
+  const example examples[] = {{1280, 960}, {640, 480},  {5120, 3840},
                               {1000, 750}, {1283, 962}, {1921, 1441}};
   for (const example& e : examples) {
     const picture shot = e.width == 1280 ? aspect_correct(screen) : aspect_correct(screen, e.width);

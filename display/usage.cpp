@@ -98,7 +98,8 @@ class typesetter {
       last_plain_ = false;
       if (in_usage_ && !synopsis_) {
         for (std::size_t i = 1; i < title.size(); ++i)
-          if (title[i] >= 'A' && title[i] <= 'Z') title[i] = static_cast<char>(title[i] - 'A' + 'a');
+          if (title[i] >= 'A' && title[i] <= 'Z')
+            title[i] = static_cast<char>(title[i] - 'A' + 'a');
         lines_.emplace_back();
         lines_.push_back(title + ":");
       }

@@ -75,10 +75,12 @@ TEST(display_usage, sets_the_manual_requests_it_knows_as_plain_text) {
       // Wrapped at 79 columns, below the text's start.
       {".SH OPTIONS\n.TP\n.B \\-x\n"
        "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn oooo\n",
-       "\nOptions:\n  -x               aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll\n"
+       "\nOptions:\n  -x               aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk "
+       "llll\n"
        "                   mmmm nnnn oooo\n"},
       // Sections that are not part of the usage are left out, whatever they hold.
-      {".SH FILES\n.nf\n\\(em\n.SH OPTIONS\n.TP\n.B \\-h\nHelp.\n", "\nOptions:\n  -h               Help.\n"},
+      {".SH FILES\n.nf\n\\(em\n.SH OPTIONS\n.TP\n.B \\-h\nHelp.\n",
+       "\nOptions:\n  -h               Help.\n"},
   };
   for (const example& e : examples) {
     std::vector<std::string> faults;

@@ -38,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case display::script_command::kind::png:
           check(!c.file.empty());
           // The raw screen, or a 4:3 picture of a width the runner can always make.
-          check(c.width == 0 || (c.width >= display::narrowest_png_width &&
-                                 c.width <= display::widest_png_width));
+          check(c.width == 0 ||
+                (c.width >= display::narrowest_png_width && c.width <= display::widest_png_width));
           // A name never ends in the blank that set a width apart from it.
           check(c.file.back() != ' ' && c.file.back() != '\t');
           break;
