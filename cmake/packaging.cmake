@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A suite of small programs that each show one idea about chaos and fractals
 to a student at the keyboard: the chaos game, a population model on its way
 from order to chaos, the numbers behind the Mandelbrot set, the orbit of a
-point under Z = Z^2 + C, the Koch snowflake, a three-dimensional fern and the
-bifurcation diagram. Each has the look of an 80 x 25 colour text screen and a
+point under Z = Z^2 + C, the Koch snowflake, a three-dimensional fern, the
+bifurcation diagram, a Mandelbrot map to zoom into, the Hilbert curve and the
+Lorenz attractor. Each has the look of an 80 x 25 colour text screen and a
 640 x 350 sixteen-colour graphics screen, steered with single keys and typed
 numbers, in one window at 4:3.
 

@@ -114,7 +114,7 @@ class lorenz {
   void page_footer(int page);  // "(n of 3)" and the cue; Space, Enter or Esc turns the page
 
   // ---- the picture ----
-  void run_picture();                       // returns on Q or Esc
+  void run_picture();                         // returns on Q or Esc
   bool handle_key(const std::string& typed);  // false on Q or Esc
   void setup_picture_screen();  // graphics, options bar, frame, the picture so far, status
   void draw_options_bar();
