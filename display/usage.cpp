@@ -119,7 +119,7 @@ class typesetter {
     } else if (one_of(name, font_requests)) {
       const std::vector<std::string> words = arguments(rest);
       if (words.empty()) {
-        fault("." + std::string(name) + " with nothing after it on its line");
+        fault(std::string(".").append(name).append(" with nothing after it on its line"));
         return;
       }
       std::string joined;
@@ -128,7 +128,7 @@ class typesetter {
       for (const std::string& w : words) joined += (one_font && !joined.empty() ? " " : "") + w;
       text(plain(joined));
     } else {
-      fault("the request ." + std::string(name) + " is not one the usage text knows");
+      fault(std::string("the request .").append(name).append(" is not one the usage text knows"));
     }
   }
 
@@ -147,7 +147,9 @@ class typesetter {
         if (next != '&') out += next == '-' ? '-' : '\\';
         ++i;
       } else {
-        fault("the escape \\" + std::string(1, next) + " is not one the usage text knows");
+        fault(std::string("the escape \\")
+                  .append(1, next)
+                  .append(" is not one the usage text knows"));
         ++i;
       }
     }
