@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "platform/keys.h"
+#include "platform/quiet_counter.h"
 
 namespace platform {
 
@@ -40,24 +41,6 @@ std::int64_t monotonic_us() {
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<std::int64_t>(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
 }
-
-// Counts empty polls in a row with nothing drawn between them: such a program is waiting.
-class quiet_counter {
- public:
-  bool quiet(std::uint32_t changes) {
-    if (changes != last_changes_) {
-      last_changes_ = changes;
-      streak_ = 0;
-    }
-    if (streak_ < quiet_poll_streak) ++streak_;
-    return streak_ >= quiet_poll_streak;
-  }
-  void reset() { streak_ = 0; }
-
- private:
-  std::uint32_t last_changes_ = 0;
-  int streak_ = 0;
-};
 
 // ---------------------------------------------------------------- the real clock
 
