@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/real_text.h"
+
 namespace platform {
 namespace {
 
@@ -40,8 +42,7 @@ constexpr int exact_precision = std::is_same_v<real, float> ? 120 : 780;
 template <typename real>
 decimal exact_decimal(real value) {
   char buffer[exact_precision<real> + 16];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::scientific, exact_precision<real>);
+  auto [end, ec] = scientific_text(buffer, buffer + sizeof buffer, value, exact_precision<real>);
   decimal d;
   if (ec != std::errc()) return d;  // cannot happen: the buffer fits the longest form
   const char* p = buffer;
@@ -397,8 +398,7 @@ scanned_number scan_number(std::string_view text, std::size_t start) {
   } else {
     digits += 'e';
     digits += std::to_string(scale);
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-    (void)end;
+    const std::errc ec = float_from_text(digits, magnitude);
     if (ec == std::errc::result_out_of_range) magnitude = power >= 0 ? largest : 0.0f;
     if (std::isinf(magnitude)) magnitude = largest;
   }
