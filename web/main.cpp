@@ -1,0 +1,110 @@
+// The browser edition's main: the suite's menu (or the program the page's address names) on the
+// page's screen. When the suite ends, the page says so, and a key starts the menu again.
+//
+// The functions below are what the page's presenter (presenter.js) calls: where the screen lies
+// in the module's memory, and the keys typed into it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "display/script.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/video_memory.h"
+#include "suite/registry.h"
+#include "web/page_host.h"
+
+namespace {
+
+platform::video_memory screen;  // the page's screen, read by the presenter in place
+bool suite_running = false;
+int last_exit_code = 0;
+char text_buffer[256];  // typed text from the page, UTF-8
+
+// Where the presenter finds each part of the screen: byte addresses in the module's memory, in
+// the order the presenter reads them (presenter.js, "layout").
+std::uint32_t layout[16];
+
+std::uint32_t address_of(const void* p) {
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
+}
+
+void fill_layout() {
+  const platform::video_memory& vm = screen;
+  const void* parts[] = {&vm.mode,           &vm.cursor_row,     &vm.cursor_column,
+                         &vm.cursor_visible, &vm.text,           &vm.pixels,
+                         &vm.palette,        &vm.change_counter, &vm.bell_counter,
+                         &vm.window_title,   &vm.key_head,       &vm.key_tail,
+                         &vm.waiting_for_input};
+  std::size_t i = 0;
+  for (const void* p : parts) layout[i++] = address_of(p);
+  layout[i++] = sizeof(platform::text_cell);
+}
+
+bool push(const std::uint8_t* bytes, std::uint32_t count) {
+  return platform::push_key(screen, bytes, count);
+}
+
+}  // namespace
+
+extern "C" {
+
+const std::uint32_t* chaoslab_layout() {
+  fill_layout();  // the page asks before main has run
+  return layout;
+}
+
+// One key: a character (count 1) or 0 and a scan code (count 2). 0 when the ring is full: the
+// key is dropped, as the machine's keyboard buffer dropped it.
+int chaoslab_type_key(int first, int second, int count) {
+  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(first),
+                                 static_cast<std::uint8_t>(second)};
+  return push(bytes, count == 2 ? 2 : 1) ? 1 : 0;
+}
+
+char* chaoslab_text_buffer() { return text_buffer; }
+
+// Types the UTF-8 text in the buffer as the window types text input: its code page 437
+// characters, each one key; characters that code page lacks are left out.
+int chaoslab_type_text(int length) {
+  if (length < 0 || length > static_cast<int>(sizeof text_buffer)) return 0;
+  const std::string keys =
+      display::keys_from_text(std::string_view(text_buffer, static_cast<std::size_t>(length)));
+  for (char c : keys) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (!push(&byte, 1)) return 0;
+  }
+  return 1;
+}
+
+// 1 while a program of the suite runs, 0 once the suite has ended (then chaoslab_exit_code says
+// how).
+int chaoslab_suite_running() { return suite_running ? 1 : 0; }
+int chaoslab_exit_code() { return last_exit_code; }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+  platform::reset_video_memory(screen);
+  std::unique_ptr<platform::clock> clk = platform::make_real_clock(screen);
+  std::string first = "menu";
+  if (argc > 1 && argv[1][0] != '\0') {
+    if (suite::find_program(argv[1]) != nullptr)
+      first = argv[1];
+    else
+      std::fprintf(stderr, "chaoslab: the suite has no program %s; its menu starts\n", argv[1]);
+  }
+  for (;;) {
+    suite_running = true;
+    last_exit_code = web::run_programs(screen, *clk, first, {}, false);
+    suite_running = false;
+    screen.change_counter.fetch_add(1, std::memory_order_release);
+    // The screen stays as the program left it until a key starts the menu again.
+    clk->wait_for_key();
+    while (platform::keys_waiting(screen) > 0) platform::take_key_byte(screen);
+    first = "menu";
+  }
+}
