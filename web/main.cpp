@@ -34,11 +34,10 @@ std::uint32_t address_of(const void* p) {
 
 void fill_layout() {
   const platform::video_memory& vm = screen;
-  const void* parts[] = {&vm.mode,           &vm.cursor_row,     &vm.cursor_column,
-                         &vm.cursor_visible, &vm.text,           &vm.pixels,
-                         &vm.palette,        &vm.change_counter, &vm.bell_counter,
-                         &vm.window_title,   &vm.key_head,       &vm.key_tail,
-                         &vm.waiting_for_input};
+  const void* parts[] = {
+      &vm.mode,     &vm.cursor_row, &vm.cursor_column,    &vm.cursor_visible, &vm.text,
+      &vm.pixels,   &vm.palette,    &vm.change_counter,   &vm.bell_counter,   &vm.window_title,
+      &vm.key_head, &vm.key_tail,   &vm.waiting_for_input};
   std::size_t i = 0;
   for (const void* p : parts) layout[i++] = address_of(p);
   layout[i++] = sizeof(platform::text_cell);
