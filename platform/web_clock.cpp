@@ -14,14 +14,16 @@
 #include "platform/keys.h"
 #include "platform/quiet_counter.h"
 
+// The JavaScript halves of the clock's waits; the formatter would break their JavaScript.
+// clang-format off
 // Waits for timeout_ms (negative: no limit) or, with wake_on_key, until the page types a key.
 // The page's presenter hears of every wait (onChaoslabWait), so it shows what was drawn.
 EM_ASYNC_JS(void, chaoslab_browser_wait, (double timeout_ms, int wake_on_key), {
-  await new Promise((resolve) = > {
+  await new Promise((resolve) => {
     let timer = 0;
-    const wake = () = > {
+    const wake = () => {
       if (timer) clearTimeout(timer);
-      if (Module.chaoslabKeyWaiter == = wake) Module.chaoslabKeyWaiter = null;
+      if (Module.chaoslabKeyWaiter === wake) Module.chaoslabKeyWaiter = null;
       resolve();
     };
     if (timeout_ms >= 0) timer = setTimeout(wake, timeout_ms);
@@ -33,10 +35,10 @@ EM_ASYNC_JS(void, chaoslab_browser_wait, (double timeout_ms, int wake_on_key), {
 // Gives the browser one turn of its event loop and comes straight back: a posted message, which
 // (unlike a timer) no browser delays by a minimum of milliseconds.
 EM_ASYNC_JS(void, chaoslab_browser_yield, (), {
-  await new Promise((resolve) = > {
+  await new Promise((resolve) => {
     if (!Module.chaoslabYieldChannel) {
       const channel = new MessageChannel();
-      channel.port1.onmessage = () = > {
+      channel.port1.onmessage = () => {
         const r = Module.chaoslabYieldResolve;
         Module.chaoslabYieldResolve = null;
         if (r) r();
@@ -58,6 +60,7 @@ EM_JS(void, chaoslab_browser_wake, (), {
     queueMicrotask(w);
   }
 });
+// clang-format on
 
 namespace platform {
 
