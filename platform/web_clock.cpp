@@ -82,6 +82,12 @@ namespace {
 constexpr std::int64_t yield_every_us = 8000;
 // Calls between two looks at the time, so a tight drawing loop pays little for the looking.
 constexpr int calls_per_look = 64;
+// A program that has done nothing but poll for a key, quietly, for this many waits (a second)
+// can only be ended by a key, which ends any wait at once: its waits then grow to
+// long_poll_wait_us, so the page wakes ten times a second instead of a hundred (each wake of a page
+// costs a little of a core). A timer read, a sleep, a pause or a key starts the count again.
+constexpr int quiet_waits_before_long = 100;
+constexpr std::int64_t long_poll_wait_us = 100000;
 
 std::int64_t page_time_us() { return static_cast<std::int64_t>(emscripten_get_now() * 1000.0); }
 
@@ -111,18 +117,8 @@ class browser_clock final : public clock {
   }
 
   bool sleep_us(std::int64_t us, bool wake_on_key) override {
-    const std::int64_t end = page_time_us() + us;
-    for (;;) {
-      if (wake_on_key && keys_waiting(vm_) > 0) return true;
-      const std::int64_t left = end - page_time_us();
-      if (left <= 0) {
-        // A sleep of nothing still gives the page its turn when a frame is due.
-        look_at_time();
-        return false;
-      }
-      chaoslab_browser_wait(static_cast<double>(left) / 1000.0, wake_on_key ? 1 : 0);
-      yielded();
-    }
+    quiet_waits_ = 0;
+    return wait_us(us, wake_on_key);
   }
 
   void wait_for_key() override {
@@ -138,13 +134,14 @@ class browser_clock final : public clock {
     // Pauses below the sleep granularity are owed and paid in one sleep; time overslept (a
     // browser's timers run late by milliseconds) is credited, within limits, so the average rate
     // stays exact.
+    quiet_waits_ = 0;
     debt_ns_ += ns;
     if (debt_ns_ < 1000000) {
       tick();
       return;
     }
     const std::int64_t start = page_time_us();
-    sleep_us(debt_ns_ / 1000, false);
+    wait_us(debt_ns_ / 1000, false);
     debt_ns_ -= (page_time_us() - start) * 1000;
     debt_ns_ = std::max<std::int64_t>(debt_ns_, -5000000);
   }
@@ -152,23 +149,27 @@ class browser_clock final : public clock {
   void empty_poll(std::uint32_t changes) override {
     ++polls_;
     if (!quiet_.quiet(changes)) {
+      quiet_waits_ = 0;
       tick();
       return;
     }
     vm_.waiting_for_input.store(1, std::memory_order_relaxed);
-    sleep_us(real_poll_wait_us, true);
+    wait_us(quiet_waits_ < quiet_waits_before_long ? real_poll_wait_us : long_poll_wait_us, true);
+    if (quiet_waits_ < quiet_waits_before_long) ++quiet_waits_;
     vm_.waiting_for_input.store(0, std::memory_order_relaxed);
   }
 
   void timer_read(std::uint32_t changes) override {
+    quiet_waits_ = 0;
     if (timer_quiet_.quiet(changes))
-      sleep_us(real_timer_wait_us, false);
+      wait_us(real_timer_wait_us, false);
     else
       tick();
   }
 
   void key_found() override {
     quiet_.reset();
+    quiet_waits_ = 0;
     tick();
   }
 
@@ -177,6 +178,21 @@ class browser_clock final : public clock {
   std::uint64_t polls() const { return polls_; }
 
  private:
+  bool wait_us(std::int64_t us, bool wake_on_key) {
+    const std::int64_t end = page_time_us() + us;
+    for (;;) {
+      if (wake_on_key && keys_waiting(vm_) > 0) return true;
+      const std::int64_t left = end - page_time_us();
+      if (left <= 0) {
+        // A sleep of nothing still gives the page its turn when a frame is due.
+        look_at_time();
+        return false;
+      }
+      chaoslab_browser_wait(static_cast<double>(left) / 1000.0, wake_on_key ? 1 : 0);
+      yielded();
+    }
+  }
+
   // Called on every poll and pause: now and then, a look at the time.
   void tick() {
     if (++calls_ >= calls_per_look) look_at_time();
@@ -199,6 +215,7 @@ class browser_clock final : public clock {
   std::int64_t debt_ns_ = 0;
   std::int64_t last_yield_us_;
   int calls_ = 0;
+  int quiet_waits_ = 0;  // quiet polls in a row that waited, with nothing else between
   std::uint64_t polls_ = 0;
 };
 

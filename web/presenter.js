@@ -10,6 +10,7 @@
   // The cursor's scan lines in its 14-line cell, and its blink, as the native window shows them.
   const CURSOR_FIRST_LINE = 11, CURSOR_LAST_LINE = 12, BLINK_HALF_PERIOD_MS = 267;
   const BELL_MS = 180, BELL_HZ = 880;
+  const FRAME_MS = 16;
 
   // The keys that text does not give: character 0 and a scan code, or one control character,
   // as the window maps them (display/window.cpp).
@@ -31,7 +32,7 @@
 
   let L = null;  // where the parts of the screen lie in the module's memory
   let shownCounter = -1, shownCursor = null, shownBells = 0, shownTitle = '';
-  let changeSeen = -1, drawPending = false, blinkTimer = 0, blinkEpoch = performance.now();
+  let changeSeen = -1, lastDrawn = -1e9, drawPending = false, blinkTimer = 0, blinkEpoch = performance.now();
   let running = true, ready = false, statusNote = '';
   let audio = null, bellUntil = 0;
 
@@ -102,26 +103,53 @@
     requestAnimationFrame(drawFrame);
   }
 
-  function drawFrame(now) {
+  function drawFrame() {
     drawPending = false;
-    now = performance.now();
+    const now = performance.now();
     const counter = u32(L.changeCounter);
     const drawn = counter !== shownCounter;
     if (drawn && changeSeen < 0) changeSeen = now;
-    // A program still drawing (not yet back to waiting for a key) gets up to a frame to finish,
-    // so a new screen appears whole rather than half drawn; a long drawing shows as it grows.
-    if (drawn && u32(L.waiting) === 0 && now - changeSeen < 16) {
+    // A program that starts drawing (not yet back to waiting for a key) gets up to a frame to
+    // finish, so a new screen appears whole rather than half drawn; a long drawing, already on
+    // the screen in the frame before, shows as it grows, every frame.
+    if (drawn && u32(L.waiting) === 0 && now - changeSeen < FRAME_MS && now - lastDrawn > 2 * FRAME_MS) {
       requestDraw();
       return;
     }
     changeSeen = -1;
-    shownCounter = counter;
-    shownCursor = cursorShown(now);
-    renderScreen(screenOnly);
-    frame32.set(screenOnly);
-    if (shownCursor !== null) paintCursor(frame32);
-    context.putImageData(frame, 0, 0);
+    if (drawn) lastDrawn = now;
+    const cursor = cursorShown(now);
+    if (drawn) {
+      shownCounter = counter;
+      renderScreen(screenOnly);
+      frame32.set(screenOnly);
+      if (cursor !== null) paintCursor(frame32);
+      context.putImageData(frame, 0, 0);
+    } else if (cursor !== shownCursor) {
+      // Only the cursor blinked: the cells it leaves and enters, nothing else.
+      for (const at of [shownCursor, cursor]) {
+        if (at === null) continue;
+        const row = at >> 8, column = at & 255;
+        restoreCell(row, column);
+      }
+      if (cursor !== null) paintCursor(frame32);
+      for (const at of [shownCursor, cursor]) {
+        if (at === null) continue;
+        const x = ((at & 255) - 1) * CELL_W, y = ((at >> 8) - 1) * CELL_H;
+        context.putImageData(frame, 0, 0, x, y, CELL_W, CELL_H);
+      }
+    }
+    shownCursor = cursor;
     scheduleBlink(now);
+  }
+
+  // The frame's cell (row, column) as the screen has it, without the cursor.
+  function restoreCell(row, column) {
+    if (row < 1 || row > ROWS || column < 1 || column > COLUMNS) return;
+    for (let line = 0; line < CELL_H; line++) {
+      const start = ((row - 1) * CELL_H + line) * WIDTH + (column - 1) * CELL_W;
+      frame32.set(screenOnly.subarray(start, start + CELL_W), start);
+    }
   }
 
   // The colour of each index: the palette's 6-bit value, each channel 0x55 x low bit + 0xAA x
@@ -395,6 +423,7 @@
     screenshot: () => screenshotCanvas().toDataURL('image/png'),
     waiting: () => u32(L.waiting) !== 0 && u32(L.keyHead) === u32(L.keyTail),
     changes: () => u32(L.changeCounter),
+    keys: () => ({ typed: u32(L.keyHead), read: u32(L.keyTail) }),
     polls: () => Module._chaoslab_polls(),
     title: () => readTitle(),
     status: () => status.textContent,

@@ -1,0 +1,271 @@
+// What the browser tests stand on: the site served on a loopback port, Debian's chromium
+// started headless through puppeteer-core, the page driven by key scripts in the headless
+// runner's language, and the native headless runner for the screens to compare with.
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { PNG } from 'pngjs';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '..', '..');
+export const site = process.env.CHAOSLAB_SITE || path.join(root, 'build', 'web', 'site');
+export const runner = process.env.CHAOSLAB_RUNNER || path.join(root, 'build', 'test', 'bin', 'chaoslab');
+export const output = process.env.CHAOSLAB_WEB_TEST_OUTPUT || path.join(root, 'build', 'web', 'test-output');
+export const WIDTH = 640, HEIGHT = 350;
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The chromium to drive: CHAOSLAB_CHROMIUM, else chromium on PATH; null when there is none.
+export function findChromium() {
+  const named = process.env.CHAOSLAB_CHROMIUM;
+  if (named) return fs.existsSync(named) ? named : null;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    const candidate = path.join(dir || '.', 'chromium');
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch {
+      // not here
+    }
+  }
+  return null;
+}
+
+// ------------------------------------------------------------------------ the site
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
+};
+
+// Serves the site's files, and nothing outside it, on 127.0.0.1 only, at a free port.
+export async function serveSite(dir = site) {
+  const top = fs.realpathSync(dir);
+  const server = http.createServer((request, response) => {
+    const fail = (code) => {
+      response.writeHead(code, { 'Content-Type': 'text/plain' });
+      response.end(String(code));
+    };
+    if (request.method !== 'GET' && request.method !== 'HEAD') return fail(405);
+    let name;
+    try {
+      name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    } catch {
+      return fail(400);
+    }
+    const file = path.resolve(top, '.' + (name.endsWith('/') ? name + 'index.html' : name));
+    if (!file.startsWith(top + path.sep)) return fail(404);
+    fs.readFile(file, (error, data) => {
+      if (error) return fail(404);
+      response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                                'Cache-Control': 'no-store' });
+      response.end(request.method === 'HEAD' ? undefined : data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+}
+
+// ------------------------------------------------------------------------ the browser
+
+// Debian's chromium, headless, with a new empty profile, talking DevTools over a pipe (no port).
+export async function startBrowser(executablePath) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-chromium-'));
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                '--disable-background-networking', '--disable-component-update', '--disable-sync',
+                // Timers and frames of a page in the background run as in the foreground.
+                '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+                '--disable-backgrounding-occluded-windows'];
+  // Chromium's sandbox cannot start as root; everyone else keeps it.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath, headless: true, pipe: true, userDataDir: profile, args,
+    defaultViewport: { width: 1300, height: 1000 },
+  });
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { browser, close };
+}
+
+// A page of the suite, its screen focused; query is the address's query ("?program=cornerhop").
+export async function openSuite(browser, url, query = '') {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  page.on('console', (m) => {
+    if (m.type() === 'error') problems.push(m.text());
+  });
+  await page.goto(url + query);
+  await page.waitForFunction(() => window.chaoslab && window.chaoslab.ready(), { timeout: 20000 });
+  await page.focus('#screen');
+  page.problems = problems;
+  return page;
+}
+
+// Waits until the program waits for a key with none left to read, and its screen has stood still
+// for a while: the page's "idle" of a script, on the real clock.
+export async function idle(page, { limitMs = 30000, stillMs = 150 } = {}) {
+  const start = Date.now();
+  let since = -1, changes = -1;
+  while (Date.now() - start < limitMs) {
+    const s = await page.evaluate(() => ({ waiting: chaoslab.waiting(), changes: chaoslab.changes(),
+                                           running: chaoslab.running() }));
+    if ((s.waiting || !s.running) && s.changes === changes) {
+      if (since < 0) since = Date.now();
+      if (Date.now() - since >= stillMs) return;
+    } else {
+      since = -1;
+    }
+    changes = s.changes;
+    await sleep(20);
+  }
+  throw new Error(`the program did not come to wait for a key within ${limitMs} ms`);
+}
+
+// The runner's names of keys, as the browser names them.
+const KEY_NAMES = {
+  enter: 'Enter', esc: 'Escape', space: ' ', backspace: 'Backspace', tab: 'Tab', up: 'ArrowUp',
+  down: 'ArrowDown', left: 'ArrowLeft', right: 'ArrowRight', home: 'Home', end: 'End',
+  pgup: 'PageUp', pgdn: 'PageDown', ins: 'Insert', del: 'Delete',
+};
+for (let i = 1; i <= 10; i++) KEY_NAMES['f' + i] = 'F' + i;
+
+// The presses that a script's "type TEXT" stands for: characters, {name}s and {{.
+export function presses(text) {
+  const out = [];
+  for (let i = 0; i < text.length; i++) {
+    if (text[i] !== '{') {
+      out.push(text[i]);
+    } else if (text[i + 1] === '{') {
+      out.push('{');
+      i++;
+    } else {
+      const end = text.indexOf('}', i);
+      const name = text.slice(i + 1, end);
+      if (end < 0 || !(name in KEY_NAMES)) throw new Error(`no key {${name}}`);
+      out.push(KEY_NAMES[name]);
+      i = end;
+    }
+  }
+  return out;
+}
+
+// Plays a script of the headless runner's commands (type, idle, wait) on the page, with real
+// key presses.
+export async function play(page, script) {
+  for (const line of script) {
+    if (line === 'idle') {
+      await idle(page);
+    } else if (line.startsWith('wait ')) {
+      await sleep(Number(line.slice(5)));
+    } else if (line.startsWith('type ')) {
+      for (const key of presses(line.slice(5))) await page.keyboard.press(key);
+    } else {
+      throw new Error('not a command of a page script: ' + line);
+    }
+  }
+}
+
+// ------------------------------------------------------------------------ screens
+
+// The screen as the page shows it: its colour indexes, and each pixel through its palette as
+// RGB (the cursor left out, as the runner's PNGs leave it out).
+export async function pageScreen(page) {
+  const s = await page.evaluate(() => {
+    const b64 = (bytes) => {
+      let text = '';
+      for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      return btoa(text);
+    };
+    return { indexes: b64(chaoslab.indexes()), rgba: b64(chaoslab.rgba()), title: chaoslab.title() };
+  });
+  const rgba = Buffer.from(s.rgba, 'base64');
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let i = 0; i < WIDTH * HEIGHT; i++) rgba.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return { indexes: Buffer.from(s.indexes, 'base64'), rgb, title: s.title };
+}
+
+// The native headless runner's screen after the same script: its PNG's pixels as RGB.
+export function nativeScreen(script, program = 'menu') {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-native-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'play.script'), [...script, 'png screen.png', ''].join('\n'));
+    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program],
+                          { cwd: dir, encoding: 'utf8', timeout: 120000 });
+    if (run.status !== 0) throw new Error(`the native runner ended with ${run.status}: ${run.stderr}`);
+    const png = PNG.sync.read(fs.readFileSync(path.join(dir, 'screen.png')));
+    if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error('the runner wrote no 640 x 350 screen');
+    const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+    for (let i = 0; i < WIDTH * HEIGHT; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+    return { rgb };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// Writes RGB pixels as a PNG, for a person to look at.
+export function writeRgbPng(file, rgb, width = WIDTH, height = HEIGHT) {
+  const png = new PNG({ width, height });
+  for (let i = 0; i < width * height; i++) {
+    rgb.copy(png.data, i * 4, i * 3, i * 3 + 3);
+    png.data[i * 4 + 3] = 255;
+  }
+  fs.mkdirSync(path.dirname(file), { recursive: true });
+  fs.writeFileSync(file, PNG.sync.write(png));
+}
+
+// Where two screens differ: the count of pixels, and the first few with their colours.
+export function differences(a, b) {
+  let count = 0;
+  const first = [];
+  for (let i = 0; i < WIDTH * HEIGHT; i++) {
+    if (a[3 * i] === b[3 * i] && a[3 * i + 1] === b[3 * i + 1] && a[3 * i + 2] === b[3 * i + 2]) continue;
+    if (++count <= 5) first.push(`(${i % WIDTH}, ${Math.floor(i / WIDTH)})`);
+  }
+  return { count, first };
+}
+
+// The renderer processes of a chromium: their CPU ticks (user + system), from /proc.
+export function rendererTicks(browserProcess) {
+  const tree = (pid) => {
+    let all = [pid];
+    for (const task of safeList(`/proc/${pid}/task`))
+      for (const child of safeRead(`/proc/${pid}/task/${task}/children`).split(/\s+/).filter(Boolean))
+        all = all.concat(tree(Number(child)));
+    return all;
+  };
+  let ticks = 0;
+  for (const pid of tree(browserProcess.pid)) {
+    if (!safeRead(`/proc/${pid}/cmdline`).includes('--type=renderer')) continue;
+    const stat = safeRead(`/proc/${pid}/stat`);
+    const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+    ticks += Number(fields[11]) + Number(fields[12]);
+  }
+  return ticks;
+}
+
+function safeRead(file) {
+  try {
+    return fs.readFileSync(file, 'utf8');
+  } catch {
+    return '';
+  }
+}
+function safeList(dir) {
+  try {
+    return fs.readdirSync(dir);
+  } catch {
+    return [];
+  }
+}
+
+export const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
