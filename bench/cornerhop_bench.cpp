@@ -1,11 +1,13 @@
 // The hexagon game, which has no pause, draws as fast as the platform lets it: its points per
-// second through the platform beside the same arithmetic with no platform calls (the limit).
+// second through the platform beside the same arithmetic with no platform calls (the limit). The
+// classic game at speed 3 shows the real clock's pacing.
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -70,7 +72,9 @@ void push(platform::video_memory& vm, char key) {
   platform::push_key(vm, &byte, 1);
 }
 
-void hexagon_game_real_clock(benchmark::State& state) {
+// Points per second of a game on the real clock, as in a window: the game's keys typed, then
+// the polls (one a point) counted over stretches of wall time.
+void game_on_real_clock(benchmark::State& state, std::initializer_list<char> keys) {
   auto vm = std::make_unique<platform::video_memory>();
   platform::reset_video_memory(*vm);
   counting_clock clk(*vm);
@@ -82,8 +86,7 @@ void hexagon_game_real_clock(benchmark::State& state) {
     } catch (const platform::program_exit&) {
     }
   });
-  push(*vm, 'h');
-  push(*vm, ' ');
+  for (char key : keys) push(*vm, key);
   std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into the game's loop
   std::int64_t points = 0;
   for (auto _ : state) {
@@ -100,7 +103,19 @@ void hexagon_game_real_clock(benchmark::State& state) {
   push(*vm, 'q');
   program.join();
 }
+
+void hexagon_game_real_clock(benchmark::State& state) { game_on_real_clock(state, {'h', ' '}); }
 BENCHMARK(hexagon_game_real_clock)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The classic game at the default speed 3: three thousand idle steps a point, so its rate is the
+// pacing's (the browser edition's pacing is held to it).
+void classic_game_speed_3_real_clock(benchmark::State& state) {
+  game_on_real_clock(state, {'p', ' '});
+}
+BENCHMARK(classic_game_speed_3_real_clock)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 // The limit: the same corner choice, move and rounding to a pixel, stored into a plain buffer.
 void hexagon_game_bare(benchmark::State& state) {
