@@ -159,6 +159,13 @@ class browser_clock final : public clock {
     vm_.waiting_for_input.store(0, std::memory_order_relaxed);
   }
 
+  // A drawing loop's test for a key never waits, but it is where such a loop gives the page its
+  // turn once a frame.
+  void key_test() override {
+    quiet_waits_ = 0;
+    tick();
+  }
+
   void timer_read(std::uint32_t changes) override {
     quiet_waits_ = 0;
     if (timer_quiet_.quiet(changes))

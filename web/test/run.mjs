@@ -88,6 +88,10 @@ const SCREENS = [
                                            'type {enter}', 'idle'] },
   { name: 'the first fern', script: ['idle', 'type f', 'idle', 'type {enter}', 'idle', 'type {enter}',
                                      'idle'] },
+  { name: 'the whole Mandelbrot map', script: ['idle', 'type m', 'idle', 'type {enter}', 'idle'] },
+  { name: 'the Hilbert curve of order 1', script: ['idle', 'type h', 'idle', 'type {enter}', 'idle'] },
+  { name: "lorenz's title screen", script: ['idle', 'type l', 'idle'] },
+  { name: 'the full bifurcation diagram', script: ['idle', 'type b', 'idle', 'type {enter}', 'idle'] },
 ];
 
 test('screens reached by keys show what the native runner shows', async (t) => {
@@ -154,6 +158,53 @@ test('a program named in the address starts in place of the menu', async () => {
     assert.equal(await page.title(), 'cornerhop - chaoslab');
     await expectNativeScreen(page, 'cornerhop from the address', ['idle', 'type c', 'idle']);
   });
+});
+
+// Installs a probe that notes the longest stretch in which the page got no turn of its event loop,
+// and counts the frames the presenter draws.
+async function probeTurns(page) {
+  await page.evaluate(() => {
+    const probe = (window.probe = { worst: 0, frames: 0 });
+    const context = document.getElementById('screen').getContext('2d');
+    const put = context.putImageData.bind(context);
+    context.putImageData = (...args) => {
+      probe.frames++;
+      return put(...args);
+    };
+    const channel = new MessageChannel();
+    let last = performance.now();
+    channel.port1.onmessage = () => {
+      const now = performance.now();
+      probe.worst = Math.max(probe.worst, now - last);
+      last = now;
+      setTimeout(() => channel.port2.postMessage(0), 0);
+    };
+    channel.port2.postMessage(0);
+  });
+}
+
+test('a long drawing gives the page its turn and shows as it grows', async (t) => {
+  // The hexagon game polls the keyboard after each point, without end, and never waits: the clock
+  // yields once a frame. The bifurcation diagram, seconds long, pauses between its columns.
+  const drawings = [
+    { name: 'the hexagon game', start: ['idle', 'type c', 'idle', 'type h', 'idle'], go: 'type {enter}',
+      frames: 20 },
+    { name: 'the bifurcation diagram', start: ['idle', 'type b', 'idle'], go: 'type {enter}', frames: 20 },
+  ];
+  for (const { name, start, go, frames } of drawings) {
+    await t.test(name, async () => {
+      await withSuite('', async (page) => {
+        await play(page, start);
+        await probeTurns(page);
+        await play(page, [go, 'wait 1500']);
+        const probe = await page.evaluate(() => window.probe);
+        assert.ok(probe.worst < 50, `${name}: the page had no turn for ${probe.worst.toFixed(0)} ms`);
+        assert.ok(probe.frames >= frames, `${name}: only ${probe.frames} frames in 1.5 s`);
+        await page.keyboard.press('Escape');
+        await idle(page);
+      });
+    });
+  }
 });
 
 test('a page waiting for a key costs its renderer next to nothing', async () => {
