@@ -88,6 +88,8 @@ export async function startBrowser(executablePath) {
     executablePath, headless: true, pipe: true, userDataDir: profile, args,
     defaultViewport: { width: 1300, height: 1000 },
   });
+  // The first tab's renderer would count in the measures of renderer CPU.
+  for (const page of await browser.pages()) await page.close();
   const close = async () => {
     await browser.close().catch(() => {});
     fs.rmSync(profile, { recursive: true, force: true });
@@ -234,7 +236,7 @@ export function differences(a, b) {
   return { count, first };
 }
 
-// The renderer processes of a chromium: their CPU ticks (user + system), from /proc.
+// The CPU ticks (user + system) of each renderer process of a chromium, by process id, from /proc.
 export function rendererTicks(browserProcess) {
   const tree = (pid) => {
     let all = [pid];
@@ -243,14 +245,22 @@ export function rendererTicks(browserProcess) {
         all = all.concat(tree(Number(child)));
     return all;
   };
-  let ticks = 0;
+  const ticks = new Map();
   for (const pid of tree(browserProcess.pid)) {
     if (!safeRead(`/proc/${pid}/cmdline`).includes('--type=renderer')) continue;
     const stat = safeRead(`/proc/${pid}/stat`);
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-    ticks += Number(fields[11]) + Number(fields[12]);
+    ticks.set(pid, Number(fields[11]) + Number(fields[12]));
   }
   return ticks;
+}
+
+// The share of a core that the page's renderer used between two readings of rendererTicks: the
+// busiest renderer (a spare one that chromium keeps at hand does nothing).
+export function rendererPercent(before, after, seconds) {
+  let most = 0;
+  for (const [pid, ticks] of after) most = Math.max(most, ticks - (before.get(pid) ?? ticks));
+  return (100 * most) / ticksPerSecond / seconds;
 }
 
 function safeRead(file) {
@@ -268,4 +278,4 @@ function safeList(dir) {
   }
 }
 
-export const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
+const ticksPerSecond = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;

@@ -6,7 +6,7 @@
 // node measure.mjs [SECONDS]; compare with build/bench/bin/cornerhop_bench and bench/idle_cpu.
 
 import {
-  findChromium, idle, openSuite, play, rendererTicks, serveSite, sleep, startBrowser, ticksPerSecond,
+  findChromium, openSuite, play, rendererPercent, rendererTicks, serveSite, sleep, startBrowser,
 } from './browser.mjs';
 
 const seconds = Number(process.argv[2] || 10);
@@ -34,10 +34,10 @@ async function pointsPerSecond(script) {
 async function idleCpu(script) {
   const page = await openSuite(browser, server.url);
   await play(page, script);
-  await sleep(2000);
+  await sleep(3000);  // the renderers of pages closed before have ended by now
   const before = rendererTicks(browser.process());
   await sleep(seconds * 1000);
-  const percent = (100 * (rendererTicks(browser.process()) - before)) / ticksPerSecond / seconds;
+  const percent = rendererPercent(before, rendererTicks(browser.process()), seconds);
   await page.close();
   return percent;
 }
@@ -46,10 +46,15 @@ const classic = await pointsPerSecond(['idle', 'type c', 'idle', 'type p', 'idle
 console.log(`classic game at speed 3: ${classic.toFixed(1)} points/s in the page`);
 const hexagon = await pointsPerSecond(['idle', 'type c', 'idle', 'type h', 'idle', 'type {enter}']);
 console.log(`hexagon game: ${(hexagon / 1e6).toFixed(2)} M points/s in the page`);
-const menu = await idleCpu(['idle']);
-console.log(`renderer CPU, the menu waiting: ${menu.toFixed(2)}% of a core over ${seconds} s`);
-const prompt = await idleCpu(['idle', 'type c', 'idle', 'type f', 'idle', 'type {enter}', 'idle']);
-console.log(`renderer CPU, a prompt with its cursor: ${prompt.toFixed(2)}% of a core over ${seconds} s`);
+// Three stretches each: a busy machine makes single figures vary.
+const thrice = async (script) => {
+  const figures = [];
+  for (let i = 0; i < 3; i++) figures.push((await idleCpu(script)).toFixed(2) + '%');
+  return figures.join(', ');
+};
+console.log(`renderer CPU over ${seconds} s, the menu waiting: ${await thrice(['idle'])} of a core`);
+console.log(`renderer CPU over ${seconds} s, pixeltrack's prompt with its blinking cursor: ` +
+            `${await thrice(['idle', 'type n', 'idle', 'type {enter}', 'idle'])} of a core`);
 
 await close();
 server.close();

@@ -15,7 +15,7 @@ import { after, before, test } from 'node:test';
 
 import {
   differences, findChromium, idle, nativeScreen, openSuite, output, pageScreen, play,
-  rendererTicks, runner, serveSite, site, sleep, startBrowser, ticksPerSecond, writeRgbPng,
+  rendererPercent, rendererTicks, runner, serveSite, site, sleep, startBrowser, writeRgbPng,
 } from './browser.mjs';
 
 const chromium = findChromium();
@@ -210,12 +210,11 @@ test('a long drawing gives the page its turn and shows as it grows', async (t) =
 test('a page waiting for a key costs its renderer next to nothing', async () => {
   await withSuite('', async (page) => {
     await idle(page);
-    await sleep(1000);
+    await sleep(3000);  // past the menu's first second of polls; earlier pages' renderers gone
     const seconds = 10;
     const before = rendererTicks(browser.browser.process());
     await sleep(seconds * 1000);
-    const used = (rendererTicks(browser.browser.process()) - before) / ticksPerSecond;
-    const percent = (100 * used) / seconds;
+    const percent = rendererPercent(before, rendererTicks(browser.browser.process()), seconds);
     console.log(`# the renderer used ${percent.toFixed(2)}% of a core over ${seconds} s at the menu`);
     // The target is under 2%; a busy loop would take a whole core.
     assert.ok(percent < 20, `the waiting page used ${percent.toFixed(1)}% of a core`);
