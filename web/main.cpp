@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -98,7 +99,13 @@ int main(int argc, char** argv) {
   }
   for (;;) {
     suite_running = true;
-    last_exit_code = web::run_programs(screen, *clk, first, {}, false);
+    try {
+      last_exit_code = web::run_programs(screen, *clk, first, {}, false);
+    } catch (const std::exception& e) {
+      // Natively the program's process would end; here the page says the suite has ended.
+      std::fprintf(stderr, "chaoslab: %s\n", e.what());
+      last_exit_code = 1;
+    }
     suite_running = false;
     screen.change_counter.fetch_add(1, std::memory_order_release);
     // The screen stays as the program left it until a key starts the menu again.

@@ -46,7 +46,10 @@
   Module.printErr = (text) => console.warn(text);
   Module.onAbort = (what) => {
     ready = false;
-    setStatus('The suite stopped: ' + what + '. Reload the page to start it again.');
+    if (window.location.protocol === 'file:')
+      setStatus('The page needs a web server to load the suite: tools/web.sh serves it.');
+    else
+      setStatus('The suite stopped (' + what + '). Reload the page to start it again.');
   };
   Module.onRuntimeInitialized = () => {
     const base = Module._chaoslab_layout() >> 2;
