@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// The build a program-start name stands for: "menu.exe", "MENU.EXE" and "menu" all stand for
+// The build a program-start name stands for: "menu.exe", "menu.EXE" and "menu" all stand for
 // "menu". Empty for a name that is not a plain file name (a path, a control character, too long).
 std::string build_named(std::string_view file_name);
 

@@ -18,7 +18,7 @@ struct program {
 // Every build, in the order of programs.list.
 std::span<const program> programs();
 
-// The build a program-start name stands for ("menu.exe", "MENU.EXE", "menu"), or nullptr when
+// The build a program-start name stands for ("menu.exe", "menu.EXE", "menu"), or nullptr when
 // the suite has no such program.
 const program* find_program(std::string_view start_name);
 
