@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -17,9 +18,13 @@ namespace platform {
 // The value in scientific notation with `precision` digits after the point ("1.25e+00").
 inline std::to_chars_result scientific_by_printf(char* first, char* last, double value,
                                                  int precision) {
-  const int n =
-      std::snprintf(first, static_cast<std::size_t>(last - first), "%.*e", precision, value);
-  if (n < 0 || n >= last - first) return {last, std::errc::value_too_large};
+  // Measured, then written into a text of our own, so a destination that is too small is never
+  // written at all (and never cut short).
+  const int n = std::snprintf(nullptr, 0, "%.*e", precision, value);
+  if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%.*e", precision, value);
+  std::memcpy(first, text.data(), static_cast<std::size_t>(n));
   return {first + n, std::errc()};
 }
 

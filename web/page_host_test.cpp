@@ -125,7 +125,8 @@ TEST(page_programs, a_batch_file_whose_program_the_suite_lacks_shows_its_notice)
 TEST(page_programs, every_batch_file_of_the_list_starts_a_build_or_has_a_notice) {
   for (const web::batch_file& b : web::suite_batch_files()) {
     EXPECT_FALSE(b.build.empty()) << b.name;
-    EXPECT_TRUE(holds(std::string(b.notice), "(" + std::string(b.build) + ")")) << b.name;
+    const std::string in_brackets = std::string("(").append(b.build).append(")");
+    EXPECT_TRUE(holds(std::string(b.notice), in_brackets)) << b.name;
   }
   EXPECT_EQ(web::suite_batch_files().size(), 6u);
 }
