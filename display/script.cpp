@@ -1,5 +1,6 @@
 #include "display/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -88,10 +89,7 @@ std::string_view without_comment(std::string_view rest) {
 }
 
 bool all_digits(std::string_view s) {
-  if (s.empty()) return false;
-  for (char d : s)
-    if (d < '0' || d > '9') return false;
-  return true;
+  return !s.empty() && std::ranges::all_of(s, [](char d) { return d >= '0' && d <= '9'; });
 }
 
 // The width a png line asks for, or 0 when it is out of range.
