@@ -89,7 +89,7 @@ std::string_view without_comment(std::string_view rest) {
 }
 
 bool all_digits(std::string_view s) {
-  return !s.empty() && std::ranges::all_of(s, [](char d) { return d >= '0' && d <= '9'; });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char d) { return d >= '0' && d <= '9'; });
 }
 
 // The width a png line asks for, or 0 when it is out of range.
