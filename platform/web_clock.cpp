@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/quiet_counter.h"
+#include "platform/time_of_day.h"
 
 // The JavaScript halves of the clock's waits; the formatter would break their JavaScript.
 // clang-format off
@@ -105,16 +106,7 @@ class browser_clock final : public clock {
 
   std::int64_t now_us() override { return page_time_us(); }
 
-  std::int64_t time_of_day_us() override {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm local{};
-    const time_t seconds = ts.tv_sec;
-    localtime_r(&seconds, &local);
-    return (static_cast<std::int64_t>(local.tm_hour) * 3600 + local.tm_min * 60 + local.tm_sec) *
-               1000000 +
-           ts.tv_nsec / 1000;
-  }
+  std::int64_t time_of_day_us() override { return local_time_of_day_us(); }
 
   bool sleep_us(std::int64_t us, bool wake_on_key) override {
     quiet_waits_ = 0;
