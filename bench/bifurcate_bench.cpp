@@ -15,58 +15,11 @@
 
 namespace {
 
-// Ends the run where the program first waits for a key that was never typed: the "<Enter>" cue
-// after the first diagram. Everything else is handed to the clock it wraps, if any; without one,
-// time stands still and nothing ever waits.
-class first_wait_ends final : public platform::clock {
- public:
-  first_wait_ends(platform::video_memory& vm, platform::clock* inner) : vm_(vm), inner_(inner) {}
-  std::int64_t now_us() override { return inner_ ? inner_->now_us() : 0; }
-  std::int64_t time_of_day_us() override {
-    return inner_ ? inner_->time_of_day_us() : platform::virtual_start_us;
-  }
-  bool sleep_us(std::int64_t us, bool wake_on_key) override {
-    return inner_ ? inner_->sleep_us(us, wake_on_key) : false;
-  }
-  void wait_for_key() override {
-    if (platform::keys_waiting(vm_) == 0) throw platform::program_exit{0};
-  }
-  void pace_ns(std::int64_t ns) override {
-    if (inner_) inner_->pace_ns(ns);
-  }
-  void empty_poll(std::uint32_t changes) override {
-    if (inner_) inner_->empty_poll(changes);
-  }
-  void timer_read(std::uint32_t changes) override {
-    if (inner_) inner_->timer_read(changes);
-  }
-  void key_found() override {
-    if (inner_) inner_->key_found();
-  }
-  void program_ended(int) override {}
-
- private:
-  platform::video_memory& vm_;
-  platform::clock* inner_;
-};
-
 // The credit screen left with Enter, the frame and one full diagram, up to its "<Enter>" wait.
 void run_full_diagram(benchmark::State& state, bool real_clock) {
   auto vm = std::make_unique<platform::video_memory>();
   for (auto _ : state) {
-    platform::reset_video_memory(*vm);
-    const std::string keys = "\r";
-    platform::push_key(*vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
-                       static_cast<std::uint32_t>(keys.size()));
-    std::unique_ptr<platform::clock> inner =
-        real_clock ? platform::make_real_clock(*vm) : std::unique_ptr<platform::clock>{};
-    first_wait_ends clock(*vm, inner.get());
-    testing_support::ending_host host;
-    platform::machine m(*vm, clock, host, "bifurcate");
-    try {
-      bifurcate::entry(m);
-    } catch (const platform::program_exit&) {
-    }
+    testing_support::run_until_unanswered(*vm, bifurcate::entry, "bifurcate", "\r", real_clock);
     benchmark::DoNotOptimize(vm->pixels[169][300]);
   }
   state.SetItemsProcessed(state.iterations() *

@@ -39,51 +39,12 @@ void full_series_virtual_clock(benchmark::State& state) {
 }
 BENCHMARK(full_series_virtual_clock)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// A clock on which every reading of the time of day is 0.6 s later than the one before, so each
-// half-second wait ends at its second reading: what is left is computing and drawing.
-class hurrying_clock final : public platform::clock {
- public:
-  explicit hurrying_clock(platform::video_memory& vm) : vm_(vm) {}
-  std::int64_t now_us() override { return time_us_; }
-  std::int64_t time_of_day_us() override {
-    time_us_ += 600000;
-    return time_us_ % (24LL * 3600 * 1000000);
-  }
-  bool sleep_us(std::int64_t us, bool) override {
-    time_us_ += us;
-    return false;
-  }
-  void wait_for_key() override {
-    // The series is over when the program asks for a key that was never typed.
-    if (platform::keys_waiting(vm_) == 0) throw platform::program_exit{0};
-  }
-  void pace_ns(std::int64_t) override {}
-  void empty_poll(std::uint32_t) override {}
-  void timer_read(std::uint32_t) override {}
-  void key_found() override {}
-  void program_ended(int) override {}
-
- private:
-  platform::video_memory& vm_;
-  std::int64_t time_us_ = platform::virtual_start_us;
-};
-
-using testing_support::ending_host;
-
+// Computing and drawing alone: no wait takes time, so each half-second wait is over after a few
+// looks at the clock; the series ends at the prompt that follows it.
 void full_series_without_waits(benchmark::State& state) {
   auto vm = std::make_unique<platform::video_memory>();
   for (auto _ : state) {
-    platform::reset_video_memory(*vm);
-    const std::string keys = "\r0.500\r";
-    platform::push_key(*vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
-                       static_cast<std::uint32_t>(keys.size()));
-    hurrying_clock clock(*vm);
-    ending_host host;
-    platform::machine m(*vm, clock, host, "growthlab");
-    try {
-      growthlab::entry(m);
-    } catch (const platform::program_exit&) {
-    }
+    testing_support::run_until_unanswered(*vm, growthlab::entry, "growthlab", "\r0.500\r");
     benchmark::DoNotOptimize(vm->pixels[100][100]);
   }
   state.SetItemsProcessed(state.iterations() * series_runs());

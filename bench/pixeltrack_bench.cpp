@@ -40,54 +40,12 @@ std::int64_t grid_iterations() {
   return n;
 }
 
-// A clock with no waiting at all: the run is over when the program waits for a key that was
-// never typed, or polls again and again with nothing drawn between (the picture's "<Enter>").
-class ending_clock final : public platform::clock {
- public:
-  explicit ending_clock(platform::video_memory& vm) : vm_(vm) {}
-  std::int64_t now_us() override { return time_us_; }
-  std::int64_t time_of_day_us() override { return time_us_; }
-  bool sleep_us(std::int64_t us, bool) override {
-    time_us_ += us;
-    return false;
-  }
-  void wait_for_key() override {
-    if (platform::keys_waiting(vm_) == 0) throw platform::program_exit{0};
-  }
-  void pace_ns(std::int64_t) override {}
-  void empty_poll(std::uint32_t changes) override {
-    if (changes != last_changes_) {
-      last_changes_ = changes;
-      quiet_polls_ = 0;
-    }
-    if (++quiet_polls_ > platform::quiet_poll_streak) throw platform::program_exit{0};
-  }
-  void timer_read(std::uint32_t) override {}
-  void key_found() override { quiet_polls_ = 0; }
-  void program_ended(int) override {}
-
- private:
-  platform::video_memory& vm_;
-  std::int64_t time_us_ = platform::virtual_start_us;
-  std::uint32_t last_changes_ = 0;
-  int quiet_polls_ = 0;
-};
-
 // The program from its title: the defaults with Points 50, the dots display, the picture.
 void dots_display_50x50(benchmark::State& state) {
   auto vm = std::make_unique<platform::video_memory>();
   for (auto _ : state) {
-    platform::reset_video_memory(*vm);
-    const std::string keys = "\r\r\r\r50\rd\r";
-    platform::push_key(*vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
-                       static_cast<std::uint32_t>(keys.size()));
-    ending_clock clock(*vm);
-    testing_support::ending_host host;
-    platform::machine m(*vm, clock, host, "pixeltrack");
-    try {
-      pixeltrack::entry(m);
-    } catch (const platform::program_exit&) {
-    }
+    // Ends at the picture's "<Enter>", where the program polls with nothing drawn.
+    testing_support::run_until_unanswered(*vm, pixeltrack::entry, "pixeltrack", "\r\r\r\r50\rd\r");
     benchmark::DoNotOptimize(vm->pixels[200][296]);
   }
   state.SetItemsProcessed(state.iterations() * grid_iterations());

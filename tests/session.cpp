@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/quiet_counter.h"
 #include "platform/screen_reading.h"
 
 namespace testing_support {
@@ -38,7 +40,57 @@ class test_host final : public platform::host {
   const session_options& options_;
 };
 
+// The clock of run_until_unanswered.
+class unanswered_ends final : public platform::clock {
+ public:
+  unanswered_ends(platform::video_memory& vm, bool real_time)
+      : vm_(vm), real_(real_time ? platform::make_real_clock(vm) : nullptr) {}
+  std::int64_t now_us() override { return real_ ? real_->now_us() : time_us_; }
+  std::int64_t time_of_day_us() override {
+    if (real_) return real_->time_of_day_us();
+    time_us_ += 10000;
+    return time_us_ % (24LL * 3600 * 1000000);
+  }
+  bool sleep_us(std::int64_t us, bool wake_on_key) override {
+    if (real_) return real_->sleep_us(us, wake_on_key);
+    time_us_ += us;
+    return false;
+  }
+  void wait_for_key() override {
+    if (platform::keys_waiting(vm_) == 0) throw platform::program_exit{0};
+  }
+  void pace_ns(std::int64_t ns) override {
+    if (real_) real_->pace_ns(ns);
+  }
+  void empty_poll(std::uint32_t changes) override {
+    if (quiet_.quiet(changes)) throw platform::program_exit{0};
+  }
+  void timer_read(std::uint32_t) override {}
+  void key_found() override { quiet_.reset(); }
+  void program_ended(int) override {}
+
+ private:
+  platform::video_memory& vm_;
+  std::unique_ptr<platform::clock> real_;
+  std::int64_t time_us_ = platform::virtual_start_us;
+  platform::quiet_counter quiet_;
+};
+
 }  // namespace
+
+void run_until_unanswered(platform::video_memory& vm, platform::entry_point entry,
+                          const std::string& module, std::string_view keys, bool real_time) {
+  platform::reset_video_memory(vm);
+  platform::push_key(vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
+                     static_cast<std::uint32_t>(keys.size()));
+  unanswered_ends clock(vm, real_time);
+  ending_host host;
+  platform::machine m(vm, clock, host, module);
+  try {
+    entry(m);
+  } catch (const platform::program_exit&) {
+  }
+}
 
 session::session(program body, session_options options)
     : vm_(std::make_unique<platform::video_memory>()), log_(std::make_unique<host_log>()) {

@@ -36,6 +36,13 @@ class ending_host final : public platform::host {
   }
 };
 
+// Runs a program on a machine built here, with `keys` typed ahead, until it waits for a key nobody
+// typed (it waits on the keyboard, or polls it with nothing drawn) or ends. With `real_time` its
+// sleeps and pauses take real time, as in a window; without, nothing waits, and each look at the
+// clock finds 10 ms gone. For benchmarks: nothing but the program runs, on this thread.
+void run_until_unanswered(platform::video_memory& vm, platform::entry_point entry,
+                          const std::string& module, std::string_view keys, bool real_time = false);
+
 struct session_options {
   std::string module = "testprogram";
   std::int64_t start_time_of_day_us = platform::virtual_start_us;
