@@ -40,10 +40,10 @@ bifurcate::bifurcate(platform::machine& m) : m_(m) {}
 
 int bifurcate::run() {
   key_ = 'x';
-  m_.set_colors(colour::light_grey, colour::blue);
+  m_.set_colours(colour::light_grey, colour::blue);
   shared::show_source_credits(m_, "The BIFURCATION Diagram", 29, 15);
   m_.open_graphics();  // not looked at: without graphics the next operation ends the program
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   for (;;) {
     b_value_ = full_b_start;
     diagram_number_ = 0;

@@ -171,13 +171,13 @@ int cornerhop::run() {
 
 void cornerhop::show_main_menu() {
   m_.set_screen_mode(text_mode);
-  m_.set_colors(std::nullopt, 7);
+  m_.set_colours(std::nullopt, 7);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 5, 70, 23, 1);
   row = 4;
   shared::draw_panel(m_, row, 10, 60, 4, 3);
-  m_.set_colors(15, 3);
+  m_.set_colours(15, 3);
   m_.set_cursor(5, 33);
   m_.print_text("The CHAOS Game!", end_line);
   menu_entry(9, 30, "Track the Chaos Game");

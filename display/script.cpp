@@ -161,6 +161,100 @@ std::string keys_from_text(std::string_view utf8) {
   return keys;
 }
 
+namespace {
+
+// One command of the script language: its word and how the rest of its line is read into it.
+// A reader returns false with why the line is refused.
+struct command_form {
+  std::string_view word;
+  bool (*read)(std::string_view word, std::string_view rest, script_command& c, std::string& why);
+};
+
+bool read_type(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::type;
+  if (rest.empty()) {
+    why = "type needs the text to type";
+    return false;
+  }
+  return parse_keys(rest, c.keys, why);
+}
+
+bool read_idle(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::idle;
+  if (without_comment(rest).empty()) return true;
+  why = "idle takes nothing after it";
+  return false;
+}
+
+bool read_wait(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::wait;
+  const std::string_view ms = without_comment(rest);
+  if (ms.empty()) {
+    why = "wait needs a number of milliseconds";
+    return false;
+  }
+  std::int64_t value = 0;
+  for (char d : ms) {
+    if (d < '0' || d > '9') {
+      why = "wait needs a whole number of milliseconds, not \"" + std::string(ms) + "\"";
+      return false;
+    }
+    value = value * 10 + (d - '0');
+    if (value > longest_wait_ms) {
+      why = "wait is at most " + std::to_string(longest_wait_ms) + " ms";
+      return false;
+    }
+  }
+  c.ms = value;
+  return true;
+}
+
+bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::png;
+  std::string_view file = trim(rest);
+  const auto gap = file.find_last_of(" \t");
+  if (gap != std::string_view::npos && all_digits(file.substr(gap + 1))) {
+    const std::string_view digits = file.substr(gap + 1);
+    c.width = width_of(digits);
+    if (c.width == 0) {
+      why = "the width of a png picture is " + std::to_string(narrowest_png_width) + " to " +
+            std::to_string(widest_png_width) + " pixels, not " + std::string(digits);
+      return false;
+    }
+    file = trim(file.substr(0, gap));
+  }
+  c.file = std::string(file);
+  if (!c.file.empty()) return true;
+  why = std::string(word) + " needs a file name";
+  return false;
+}
+
+bool read_text(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::text;
+  c.file = std::string(trim(rest));
+  if (!c.file.empty()) return true;
+  why = std::string(word) + " needs a file name";
+  return false;
+}
+
+// Every command the runner takes, in the order the manual lists them.
+constexpr command_form command_forms[] = {
+    {"type", read_type}, {"idle", read_idle}, {"wait", read_wait},
+    {"png", read_png},   {"text", read_text},
+};
+
+std::string command_words() {
+  std::string words;
+  const std::size_t n = std::size(command_forms);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0) words.append(i + 1 == n ? " and " : ", ");
+    words.append(command_forms[i].word);
+  }
+  return words;
+}
+
+}  // namespace
+
 bool parse_script(std::string_view text, std::vector<script_command>& commands,
                   std::string& error) {
   commands.clear();
@@ -189,50 +283,15 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands,
     const std::string_view rest =
         word_end < line.size() ? line.substr(word_end + 1) : std::string_view();
 
+    const auto form = std::find_if(std::begin(command_forms), std::end(command_forms),
+                                   [&](const command_form& f) { return f.word == word; });
+    if (form == std::end(command_forms))
+      return fail("unknown command \"" + std::string(word) + "\" (the commands are " +
+                  command_words() + ")");
     script_command c;
     c.line = number;
-    if (word == "type") {
-      c.what = script_command::kind::type;
-      if (rest.empty()) return fail("type needs the text to type");
-      std::string why;
-      if (!parse_keys(rest, c.keys, why)) return fail(why);
-    } else if (word == "idle") {
-      c.what = script_command::kind::idle;
-      if (!without_comment(rest).empty()) return fail("idle takes nothing after it");
-    } else if (word == "wait") {
-      c.what = script_command::kind::wait;
-      const std::string_view ms = without_comment(rest);
-      if (ms.empty()) return fail("wait needs a number of milliseconds");
-      std::int64_t value = 0;
-      for (char d : ms) {
-        if (d < '0' || d > '9')
-          return fail("wait needs a whole number of milliseconds, not \"" + std::string(ms) + "\"");
-        value = value * 10 + (d - '0');
-        if (value > longest_wait_ms)
-          return fail("wait is at most " + std::to_string(longest_wait_ms) + " ms");
-      }
-      c.ms = value;
-    } else if (word == "png" || word == "text") {
-      c.what = word == "png" ? script_command::kind::png : script_command::kind::text;
-      std::string_view file = trim(rest);
-      if (c.what == script_command::kind::png) {
-        const auto gap = file.find_last_of(" \t");
-        if (gap != std::string_view::npos && all_digits(file.substr(gap + 1))) {
-          const std::string_view digits = file.substr(gap + 1);
-          c.width = width_of(digits);
-          if (c.width == 0)
-            return fail("the width of a png picture is " + std::to_string(narrowest_png_width) +
-                        " to " + std::to_string(widest_png_width) + " pixels, not " +
-                        std::string(digits));
-          file = trim(file.substr(0, gap));
-        }
-      }
-      c.file = std::string(file);
-      if (c.file.empty()) return fail(std::string(word) + " needs a file name");
-    } else {
-      return fail("unknown command \"" + std::string(word) +
-                  "\" (the commands are type, idle, wait, png and text)");
-    }
+    std::string why;
+    if (!form->read(word, rest, c, why)) return fail(why);
     commands.push_back(std::move(c));
   }
   return true;

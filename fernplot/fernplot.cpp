@@ -86,10 +86,10 @@ int fernplot::run() {
 }
 
 void fernplot::explain_ferns() {
-  m_.set_colors(std::nullopt, colour::blue);
+  m_.set_colours(std::nullopt, colour::blue);
   m_.clear_screen();
   m_.set_cursor(3, 15);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   m_.print_text("Iterated Function Systems : Affine Transformations", end_line);
 
   const text_line introduction[] = {
@@ -115,9 +115,9 @@ void fernplot::explain_ferns() {
   };
   for (const definition& d : definitions) {
     m_.set_cursor(d.row, d.column);
-    m_.set_colors(colour::white);
+    m_.set_colours(colour::white);
     m_.print_text(d.word, stay);
-    m_.set_colors(colour::light_grey);
+    m_.set_colours(colour::light_grey);
     m_.print_text(d.meaning, end_line);
   }
   m_.print_text("", end_line);  // row 14 stays empty
@@ -144,7 +144,7 @@ void fernplot::explain_ferns() {
 
   m_.set_cursor(24, 70);
   m_.print_text("<Enter>", stay);
-  m_.set_colors(colour::blue);  // keys typed before Enter are echoed blue on blue
+  m_.set_colours(colour::blue);  // keys typed before Enter are echoed blue on blue
   m_.read_line();
 }
 
@@ -154,13 +154,13 @@ void fernplot::set_palette() {
 
 void fernplot::draw_picture() {
   m_.clear_graphics();
-  m_.set_draw_color(colour::dark_grey);
+  m_.set_draw_colour(colour::dark_grey);
   m_.draw_rectangle(1, 1, 639, 349);
   for (fern_ = 0; fern_ <= 3; ++fern_) {
     set_view_axes();
     plot_fern();
   }
-  m_.set_draw_color(cue_colour);
+  m_.set_draw_colour(cue_colour);
   m_.draw_text_at(509, 339, "<Enter>  <Esc>");
 }
 

@@ -125,7 +125,7 @@ screen expected_first_picture() {
     }
   }
   font.m->open_graphics();
-  font.m->set_draw_color(2);
+  font.m->set_draw_colour(2);
   font.m->draw_text_at(cue_x1, cue_y1, "<Enter>  <Esc>");
   for (int y = cue_y1; y <= cue_y2; ++y)
     for (int x = cue_x1; x <= cue_x2; ++x)

@@ -96,7 +96,7 @@ void growthlab::setup_plot_screen() {
   // Dotted axes, drawn in the frame view so that clearing the plot view keeps them.
   for (int y = 30; y <= 300; y += 3) m_.plot(30, y, 14);
   for (int x = 30; x <= 600; x += 3) m_.plot(x, 300, 14);
-  m_.set_colors(7);
+  m_.set_colours(7);
   m_.set_cursor(3, 2);
   m_.print_text("100%", end_line);
   m_.set_cursor(23, 2);
@@ -262,7 +262,7 @@ void growthlab::move_to_grid_place(int entry) {
 
 void growthlab::analyze_repetition() {
   m_.set_screen_mode(text_mode);
-  m_.set_colors(7, 1);
+  m_.set_colours(7, 1);
   m_.clear_screen();
   m_.print_text("Analyzing...", end_line);
   const int n = whole(generation_count_);
@@ -281,28 +281,28 @@ void growthlab::analyze_repetition() {
 
   const auto distinct_count = static_cast<float>(repetition_.values.size());
   m_.clear_screen();
-  m_.set_colors(15);
+  m_.set_colours(15);
   m_.print_text("For B =", stay);
   m_.print_number(growth_b_, end_line);
-  m_.set_colors(7);
+  m_.set_colours(7);
   m_.print_number(generation_count_, stay);
   m_.print_text("numbers in list, ", stay);
   m_.print_number(distinct_count, stay);
   m_.print_text("different numbers", end_line);
   if (distinct_count == generation_count_) {
-    m_.set_colors(15, 1);
+    m_.set_colours(15, 1);
     m_.print_text(" No repetition.", end_line);
-    m_.set_colors(7, 1);
+    m_.set_colours(7, 1);
   }
   for (std::size_t k = 0; k < repetition_.values.size(); ++k) {
     const auto count = static_cast<float>(repetition_.counts[k]);
     // The values the population keeps coming back to stand out.
-    m_.set_colors(count > 1 ? 15 : 7, 1);
+    m_.set_colours(count > 1 ? 15 : 7, 1);
     move_to_grid_place(static_cast<int>(k) + 1);
     m_.print_formatted(".####### ##\\ \\", {repetition_.values[k], count, std::string("x's")},
                        end_line);
   }
-  m_.set_colors(7, 1);
+  m_.set_colours(7, 1);
   wait_enter_keys(25);
   setup_plot_screen();
 }
@@ -311,14 +311,14 @@ void growthlab::analyze_repetition() {
 
 void growthlab::show_title_screen() {
   do {
-    m_.set_colors(std::nullopt, 7);
+    m_.set_colours(std::nullopt, 7);
     m_.clear_screen();
     float row = 2;
     shared::draw_panel(m_, row, 3, 76, 23, 1);
     row = 3;
     shared::draw_panel(m_, row, 10, 60, 4, 3);
     m_.set_cursor(4, 32);
-    m_.set_colors(15, 3);
+    m_.set_colours(15, 3);
     m_.print_text("Population Model", end_line);
     const text_line description[] = {
         {8, 7, 7, "This program demonstrates the dynamics of population change with the"},
@@ -336,7 +336,7 @@ void growthlab::show_title_screen() {
         {22, 6, 7, "E : go to an information screen explaining the model.", stay},
     };
     shared::print_lines(m_, description, colour::blue);
-    m_.set_colors(7, 0);
+    m_.set_colours(7, 0);
     wait_enter_keys(24);
   } while (key_ != enter_key && key_ != escape_key);
 }

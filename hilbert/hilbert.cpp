@@ -171,13 +171,13 @@ int hilbert::run() {
 
 void hilbert::show_title_screen() {
   m_.set_screen_mode(platform::text_mode);
-  m_.set_colors(std::nullopt, colour::light_grey);
+  m_.set_colours(std::nullopt, colour::light_grey);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 3, 76, 23, colour::blue);
   row = 3;
   shared::draw_panel(m_, row, 10, 60, 4, colour::cyan);
-  m_.set_colors(colour::white, colour::cyan);
+  m_.set_colours(colour::white, colour::cyan);
   shared::print_at(m_, 4, 32, "The HILBERT Curve");
   const text_line lines[] = {
       {8, 7, 7, "A line with no width that, order by order, comes closer to every point"},
@@ -195,7 +195,7 @@ void hilbert::show_title_screen() {
       {22, 6, 7, "Q, Esc: Quit, through the credits, back to the suite's menu.", stay},
   };
   shared::print_lines(m_, lines, colour::blue);
-  m_.set_colors(colour::light_grey, colour::black);
+  m_.set_colours(colour::light_grey, colour::black);
   shared::show_cue(m_, 24, 65);
   m_.set_cursor(std::nullopt, std::nullopt, 0);
   key_ = shared::wait_for_keys(m_, {enter_key, "E", "Q", escape_key});
@@ -240,19 +240,19 @@ void hilbert::setup_drawing_screen() {
   m_.set_cursor(std::nullopt, std::nullopt, 0);
   m_.draw_line(square_left, square_top, square_right, square_bottom, frame_colour,
                platform::line_shape::box);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   shared::print_at(m_, 1, 1, "HILBERT curve", stay);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   shared::print_at(m_, 1, right_column, "Segment", stay);
   draw_legend();
 }
 
 void hilbert::draw_header() {
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   shared::print_at(m_, 2, 1, "Order ", stay);
-  m_.set_colors(order_colours[static_cast<std::size_t>(order_)]);
+  m_.set_colours(order_colours[static_cast<std::size_t>(order_)]);
   m_.print_text(std::to_string(order_), stay);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   m_.print_text(" of " + std::to_string(max_order), stay);
 }
 
@@ -270,39 +270,39 @@ void hilbert::draw_legend() {
 void hilbert::show_clear_choice() {
   // As on the Koch picture: the letter of the choice in force is the bright one.
   const bool yes = clear_choice_ == 'Y';
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   shared::print_at(m_, legend_row, 1, "Clear : ", stay);
-  m_.set_colors(yes ? colour::white : colour::light_grey);
+  m_.set_colours(yes ? colour::white : colour::light_grey);
   m_.print_text("Y", stay);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   m_.print_text("es/", stay);
-  m_.set_colors(yes ? colour::light_grey : colour::white);
+  m_.set_colours(yes ? colour::light_grey : colour::white);
   m_.print_text("N", stay);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   m_.print_text("o", stay);
 }
 
 void hilbert::show_copies_choice() {
   shared::print_hot_label(m_, legend_row + 1, 1, "Copies : ", 0, colour::black, stay);
-  m_.set_colors(copies_ ? colour::white : colour::light_grey);
+  m_.set_colours(copies_ ? colour::white : colour::light_grey);
   m_.print_text(copies_ ? "on" : "on/", stay);
-  m_.set_colors(copies_ ? colour::light_grey : colour::white);
+  m_.set_colours(copies_ ? colour::light_grey : colour::white);
   m_.print_text(copies_ ? "/off" : "off", stay);
 }
 
 void hilbert::show_speed() {
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   shared::print_at(m_, legend_row + 3, 3, "speed ", stay);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   m_.print_text(std::to_string(speed_), stay);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   m_.print_text(" of " + std::to_string(fastest_speed), stay);
 }
 
 void hilbert::show_status() {
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   shared::print_at(m_, status_row, 1, padded(status_line(order_)), stay);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   shared::print_at(m_, grid_row, 1, padded(copies_ ? copies_line(order_) : grid_line(order_)),
                    stay);
 }
@@ -400,12 +400,12 @@ bool hilbert::adjust(const std::string& key) {
 void hilbert::show_count(long long drawn, long long segments) {
   char text[64];
   std::snprintf(text, sizeof text, "%5lld of %-5lld", drawn, segments);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   shared::print_at(m_, 2, right_column, text, stay);
 }
 
 std::string hilbert::wait_command() {
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   shared::show_cue(m_, cue_row, cue_column);
   for (;;) {
     const std::string key = platform::upper(m_.poll_key());

@@ -171,11 +171,11 @@ void koch_curve::draw_koch_segment(double x1, double y1, double x2, double y2, s
 }
 
 void koch_curve::draw_level_header(char current_digit, char previous_digit) {
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   m_.draw_text_at(0, 0, "KOCH snowflake");
-  m_.set_draw_color(colour::black);
+  m_.set_draw_colour(colour::black);
   m_.draw_text_at(0, 10, std::string_view(&previous_digit, 1));
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   m_.draw_text_at(0, 10, std::string_view(&current_digit, 1));
   m_.draw_text_at(20, 10, "of 8");
 }
@@ -189,10 +189,10 @@ void koch_curve::draw_initiator_lines() {
 }
 
 void koch_curve::draw_initiator(char current_digit) {
-  m_.set_draw_color(colour::black);
+  m_.set_draw_colour(colour::black);
   m_.draw_text_at(0, 10, std::string_view(&current_digit, 1));
   m_.draw_text_at(20, 10, "of 8");
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   m_.draw_text_at(0, 10, "Initiator");
   // The corners through the screen mapping: (170, 230), (320, 40), (470, 230).
   draw_initiator_lines();
@@ -207,15 +207,15 @@ void koch_curve::draw_level() {
 }
 
 void koch_curve::erase_initiator_label() {
-  m_.set_draw_color(colour::black);
+  m_.set_draw_colour(colour::black);
   m_.draw_text_at(0, 10, "Initiator");
 }
 
 void koch_curve::erase_initiator() {
-  m_.set_draw_color(colour::black);
+  m_.set_draw_colour(colour::black);
   draw_initiator_lines();
   erase_initiator_label();
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
 }
 
 // ------------------------------------------------------------------------------ the pass loop
@@ -267,7 +267,7 @@ void kochdraw::draw_pass() {
   curve_.draw_level_header(current_digit_, previous_digit_);
   draw_legend();
   // Lines are always solid and one pixel wide on this screen; only the colour is set.
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   if (curve_.level == 0) {
     curve_.draw_initiator(current_digit_);
   } else {
@@ -297,7 +297,7 @@ void kochdraw::key_loop() {
 }
 
 void kochdraw::draw_text(int x, int y, std::string_view text, int colour) {
-  m_.set_draw_color(colour);
+  m_.set_draw_colour(colour);
   m_.draw_text_at(x, y, text);
 }
 
@@ -326,15 +326,15 @@ void kochdraw::show_clear_choice() {
     draw_text(120, 300, "Y", yes ? colour::white : colour::light_grey);
     draw_text(154, 300, "N", yes ? colour::light_grey : colour::white);
   }
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
 }
 
 void kochdraw::toggle_circle() {
   // Round the centre of the triangle on the screen, close to its corners. The flag outlives a
   // clear screen, so a C after a clear may draw in black.
-  m_.set_draw_color(circle_flag_ ? colour::white : colour::black);
+  m_.set_draw_colour(circle_flag_ ? colour::white : colour::black);
   m_.draw_circle(320, 167, 170);
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   circle_flag_ = !circle_flag_;
 }
 
@@ -342,7 +342,7 @@ void kochdraw::toggle_circle() {
 
 void kochdraw::explain_koch() {
   m_.close_graphics();
-  m_.set_colors(colour::blue, colour::light_grey);
+  m_.set_colours(colour::blue, colour::light_grey);
   m_.clear_screen();
   draw_title_panel("Fractal Curves");
   shared::print_lines(m_, page_1, colour::light_grey);
@@ -360,10 +360,10 @@ void kochdraw::explain_koch() {
 void kochdraw::draw_title_panel(std::string_view title) {
   float row = 2;
   shared::draw_panel(m_, row, 3, 75, 4, colour::blue);
-  m_.set_colors(colour::white, colour::blue);
+  m_.set_colours(colour::white, colour::blue);
   m_.set_cursor(3, (80 - static_cast<int>(title.size())) / 2);
   m_.print_text(title, platform::end_line);
-  m_.set_colors(colour::black, colour::light_grey);
+  m_.set_colours(colour::black, colour::light_grey);
   m_.set_cursor(7, 1);
 }
 
@@ -381,7 +381,7 @@ void kochdraw::wait_enter_graphics() {
   }
   // The cue turns dark grey: it has been answered.
   draw_text(565, 330, "<Enter>", colour::dark_grey);
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
 }
 
 void kochdraw::draw_generator_page() {
@@ -389,7 +389,7 @@ void kochdraw::draw_generator_page() {
   draw_generator_shape(150, 100);
   m_.draw_text_at(70, 247, "Initiator =");
   m_.draw_line(250, 250, 550, 250);
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   wait_enter_graphics();
   show_thirds();
   wait_enter_graphics();
@@ -417,7 +417,7 @@ void kochdraw::show_thirds() {
     m_.plot(450, y, colour::white);
     pause(pauses_.thirds_after_dots);
   }
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
   m_.draw_text_at(300, 80, "1/3");
   pause(50);
   m_.draw_text_at(400, 80, "1/3");
@@ -437,17 +437,17 @@ void kochdraw::slide_generator() {
       m_.plot(450, dot_row, colour::white);
       dot_row += 5;
     }
-    m_.set_draw_color(colour::black);
+    m_.set_draw_colour(colour::black);
     draw_generator_shape(base - 1, base - 51);
-    m_.set_draw_color(colour::white);
+    m_.set_draw_colour(colour::white);
     draw_generator_shape(base, base - 50);
     base += 1;
     pause(pauses_.slide_step_end);
   }
   // The initiator's middle third goes: the initiator has become the generator.
-  m_.set_draw_color(colour::black);
+  m_.set_draw_colour(colour::black);
   m_.draw_line(350, 250, 450, 250);
-  m_.set_draw_color(colour::white);
+  m_.set_draw_colour(colour::white);
 }
 
 }  // namespace kochdraw

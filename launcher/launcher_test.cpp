@@ -25,10 +25,10 @@ session_options as_relay1() {
 session relay1(session_options o) {
   return session(
       [](platform::machine& m) {
-        m.set_colors(7, 1);
+        m.set_colours(7, 1);
         m.clear_screen();
         m.print_text("left over", platform::end_line);
-        m.set_colors(7, 0);
+        m.set_colours(7, 0);
         return launcher::launcher(m, "snoflake.bat").run();
       },
       std::move(o));

@@ -321,19 +321,19 @@ int lorenz::run() {
 
 std::string lorenz::show_title_screen() {
   m_.set_screen_mode(text_mode);
-  m_.set_colors(std::nullopt, 7);
+  m_.set_colours(std::nullopt, 7);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 3, 76, 23, 1);
   row = 3;
   shared::draw_panel(m_, row, 10, 60, 4, 3);
-  m_.set_colors(15, 3);
+  m_.set_colours(15, 3);
   m_.set_cursor(4, 30);
   m_.print_text("The LORENZ Attractor", end_line);
   shared::print_lines(m_, title_lines, colour::blue);
   // Single keys do everything here, so the cursor would only distract.
   m_.set_cursor(24, 65, 0);
-  m_.set_colors(7, 0);
+  m_.set_colours(7, 0);
   shared::show_cue(m_, 24, 65);
   return shared::wait_for_keys(m_, {enter_key, "E", "Q", escape_key});
 }
@@ -544,13 +544,13 @@ void lorenz::axis_label(const state& at, std::int64_t step, std::string_view tex
   double x = 0, y = 0;
   projection_.place(at, step, x, y);
   // Centred on the place, in the small font, drawing only the letters' own pixels.
-  m_.set_draw_color(label_colour);
+  m_.set_draw_colour(label_colour);
   m_.draw_text_at(x - 4.0 * static_cast<double>(text.size()) + dx, y - 4 + dy, text);
 }
 
 void lorenz::show_status() {
   const auto at = [this](int column, int colour, std::string_view text) {
-    m_.set_colors(colour);
+    m_.set_colours(colour);
     m_.set_cursor(25, column);
     m_.print_text(text, stay);
   };

@@ -35,13 +35,13 @@ int menu::run() {
 
 void menu::show_menu() {
   m_.set_screen_mode(platform::text_mode);
-  m_.set_colors(std::nullopt, 7);
+  m_.set_colours(std::nullopt, 7);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 5, 70, 23, 1);
   row = 4;
   shared::draw_panel(m_, row, 10, 60, 4, 3);
-  m_.set_colors(15, 3);
+  m_.set_colours(15, 3);
   m_.set_cursor(5, 33);
   m_.print_text("The CHAOS Lab", platform::end_line);
   for (const item& e : items) menu_entry(e.row, e.column, e.text, e.hot);
@@ -56,7 +56,7 @@ void menu::menu_entry(int row, int column, const std::string& text, int hot) {
 
 void menu::show_note(const std::string& text) {
   // The note line runs across the inside of the panel; a new note replaces the old one whole.
-  m_.set_colors(14, 1);
+  m_.set_colours(14, 1);
   m_.set_cursor(note_row, 6);
   m_.print_text(std::string(68, ' '), platform::stay);
   m_.set_cursor(note_row, 12);
@@ -66,7 +66,7 @@ void menu::show_note(const std::string& text) {
 void menu::start(const item& e, int location) {
   // The menu stays until the next program draws its own screen, so nothing flashes between the
   // two; should the start fail, its message comes on the note line.
-  m_.set_colors(14, 1);
+  m_.set_colours(14, 1);
   m_.set_cursor(note_row, 6);
   m_.run_program(e.program, location);
 }

@@ -129,7 +129,7 @@ int mm::run() {
 
 std::string mm::show_title() {
   m_.set_screen_mode(text_mode);
-  m_.set_colors(std::nullopt, colour::light_grey);
+  m_.set_colours(std::nullopt, colour::light_grey);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
@@ -163,7 +163,7 @@ std::string mm::show_title() {
       {21, 8, colour::light_grey, "Press Enter to draw the whole set, E for the explanation."},
   };
   shared::print_lines(m_, start, colour::blue);
-  m_.set_colors(colour::light_grey, colour::black);
+  m_.set_colours(colour::light_grey, colour::black);
   m_.set_cursor(std::nullopt, std::nullopt, 0);
   shared::show_cue(m_, 24, 65);
   return shared::wait_for_keys(m_, {enter_key, "E", "Q", escape_key});
@@ -171,9 +171,9 @@ std::string mm::show_title() {
 
 void mm::show_legend_key(int row, int column, const std::string& key, const std::string& text) {
   // The key stands out in white, as a hot letter does; its meaning follows in grey.
-  m_.set_colors(colour::white, colour::blue);
+  m_.set_colours(colour::white, colour::blue);
   shared::print_at(m_, row, column, key, stay);
-  m_.set_colors(colour::light_grey, colour::blue);
+  m_.set_colours(colour::light_grey, colour::blue);
   shared::print_at(m_, row, column + (key.size() == 1 ? 4 : 11), text, stay);
 }
 
@@ -435,7 +435,7 @@ void mm::ask_iterations() {
   // Rows 24 and 25 make a console of two rows: the answer's line end and "Redo from start"
   // scroll only these, never the picture above.
   m_.set_text_window(platform::text_rows - 1, platform::text_rows);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   for (int r = platform::text_rows - 1; r <= platform::text_rows; ++r) {
     m_.set_cursor(r, 1);
     m_.print_text(std::string(platform::text_columns, ' '), stay);
@@ -476,9 +476,9 @@ void mm::show_status() {
   const auto decimals = platform::floor_clamped(std::ceil(-std::log10(pixel)), 3, 16);
   const std::string field = "##." + std::string(static_cast<std::size_t>(decimals), '#');
   const auto label = [&](int column, const char* text) {
-    m_.set_colors(colour::light_grey);
+    m_.set_colours(colour::light_grey);
     shared::print_at(m_, platform::text_rows, column, text, stay);
-    m_.set_colors(colour::white);
+    m_.set_colours(colour::white);
   };
   label(1, "x=");
   m_.print_formatted(field, {view_.centre_x}, stay);
@@ -500,7 +500,7 @@ void mm::restore_bottom() {
 
 void mm::show_message(const std::string& text, float number, const std::string& rest) {
   message_shown_ = true;
-  m_.set_colors(colour::yellow);
+  m_.set_colours(colour::yellow);
   m_.set_cursor(platform::text_rows, 1, 0);
   m_.print_text(std::string(platform::text_columns, ' '), stay);
   m_.set_cursor(platform::text_rows, 1);

@@ -169,7 +169,7 @@ void orbitride::mark_zero() {
 
 bool orbitride::read_point() {
   int row = m_.cursor_row();
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   for (;;) {
     std::string answer;
     for (;;) {
@@ -305,19 +305,19 @@ void orbitride::draw_orbit_screen() {
   // Dotted axes through the origin, in the drawing colour of the moment.
   for (int y = 1; y <= 349; y += 2) m_.plot(320, y);
   for (int x = 1; x <= 639; x += 2) m_.plot(x, 175);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   print_at(m_, 1, 42, "y (imag.)");
   print_at(m_, 12, 72, "x (real)");
   m_.set_cursor(20);
   m_.print_text("C)lear", end_line);
   m_.print_text("L)ines ", stay);
   show_lines_state();
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   m_.print_text("I)ncrease iterations", end_line);
   m_.print_text("D)ecrease iterations", end_line);
   m_.print_text("T)itle screen", stay);  // row 24: a line end would scroll
   print_at(m_, 25, 1, "<Esc> stops iterating", stay);
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   show_max_iterations();
   for (const outline_point& p : outline_points) {
     m_.plot(p.x, p.y);
@@ -337,29 +337,29 @@ void orbitride::show_max_iterations() {
 void orbitride::show_lines_state() {
   m_.set_cursor(21, 8);
   if (trace_lines_ == -1) {
-    m_.set_colors(colour::light_grey);
+    m_.set_colours(colour::light_grey);
     m_.print_text("on/", stay);
-    m_.set_colors(colour::white);
+    m_.set_colours(colour::white);
     m_.print_text("off", end_line);
   } else {
-    m_.set_colors(colour::white);
+    m_.set_colours(colour::white);
     m_.print_text("on", stay);
-    m_.set_colors(colour::light_grey);
+    m_.set_colours(colour::light_grey);
     m_.print_text("/off", end_line);
   }
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
 }
 
 // ------------------------------------------------------------------------------ title screen
 
 std::string orbitride::show_title() {
-  m_.set_colors(std::nullopt, colour::light_grey);
+  m_.set_colours(std::nullopt, colour::light_grey);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
   row = 3;
   shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
-  m_.set_colors(colour::white, colour::cyan);
+  m_.set_colours(colour::white, colour::cyan);
   print_at(m_, 4, 30, "The Orbit Ride!");
   print_at(m_, 6, 16, "Based on \"The chaoslab Notes\", by the chaoslab team");
   shared::print_lines(m_, title_lines, colour::blue);
@@ -371,7 +371,7 @@ std::string orbitride::show_title() {
 
 std::string orbitride::wait_for_key() {
   if (title_form_) {
-    m_.set_colors(colour::light_grey, colour::black);
+    m_.set_colours(colour::light_grey, colour::black);
     m_.set_cursor(24, 59, 0);
     m_.print_text("<Enter>", stay);
   } else {
@@ -389,7 +389,7 @@ std::string orbitride::wait_for_key() {
 void orbitride::ask_slow_down() {
   delay_steps_ = 0;
   // On the graphics screen a background colour becomes the whole screen's, until the title.
-  m_.set_colors(colour::light_grey, colour::blue);
+  m_.set_colours(colour::light_grey, colour::blue);
   m_.set_cursor(21, 30, 1);  // a cursor where the answer is typed
   slow_down_amount_ = m_.read_number("(1-4) :");
   delay_steps_ = single(static_cast<double>(slow_down_amount_) * 1000);

@@ -118,13 +118,13 @@ int pixeltrack::run_pixeltrack() {
 // ------------------------------------------------------------------------------ input form
 
 void pixeltrack::show_title() {
-  m_.set_colors(std::nullopt, colour::light_grey);
+  m_.set_colours(std::nullopt, colour::light_grey);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
   row = 3;
   shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
-  m_.set_colors(colour::white, colour::cyan);
+  m_.set_colours(colour::white, colour::cyan);
   m_.set_cursor(4, 26);
   m_.print_text("Create The Mandelbrot Set", end_line);
   m_.print_text("", end_line);
@@ -143,11 +143,11 @@ void pixeltrack::show_title() {
 }
 
 void pixeltrack::show_input_screen() {
-  m_.set_colors(colour::light_grey, colour::blue);
+  m_.set_colours(colour::light_grey, colour::blue);
   m_.clear_screen();
   float row = 2;
   shared::draw_panel(m_, row, 10, 60, 4, colour::cyan);
-  m_.set_colors(colour::white, colour::cyan);
+  m_.set_colours(colour::white, colour::cyan);
   m_.set_cursor(3, 21);
   m_.print_text("Numeric Values of Mandelbrot set points", end_line);
   const text_line lines[] = {
@@ -237,11 +237,11 @@ void pixeltrack::read_parameters() {
   }
   if (points_ > max_points_) {
     points_ = 50;
-    m_.set_colors(colour::yellow, colour::blue);
+    m_.set_colours(colour::yellow, colour::blue);
     m_.set_cursor(points_field.row, points_field.column + answer_offset);
     m_.print_text("\a", stay);  // the bell: nothing drawn, the cursor stays
     show_default(points_field, "50  max");
-    m_.set_colors(colour::light_grey, colour::blue);
+    m_.set_colours(colour::light_grey, colour::blue);
     shared::wait_enter(m_, colour::blue);
   }
 }
@@ -262,7 +262,7 @@ void pixeltrack::choose_display() {
     const char* text;
   } parts[] = {{7, "Display:   "}, {15, "N"}, {7, "umbers or "}, {15, "D"}, {7, "ots"}};
   for (const auto& p : parts) {
-    m_.set_colors(p.colour);
+    m_.set_colours(p.colour);
     m_.print_text(p.text, stay);
   }
   m_.print_text("", end_line);
@@ -274,7 +274,7 @@ void pixeltrack::choose_display() {
     }
   }
   if (display_choice_ != "D") return;
-  m_.set_colors(colour::cyan);
+  m_.set_colours(colour::cyan);
   m_.print_text("", end_line);
   m_.print_text("   Each \".\" stands for one pass through the iteration Z = Z^2 + C.", end_line);
   m_.print_text("   A \"*\" marks a pixel whose calculation has finished, for one of two",
@@ -284,7 +284,7 @@ void pixeltrack::choose_display() {
   m_.print_text("   for infinity, or the maximum of 100 iterations was reached while the",
                 end_line);
   m_.print_text("   number stayed small.", end_line);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   shared::wait_enter(m_, colour::blue);
 }
 
@@ -304,24 +304,24 @@ void pixeltrack::show_dots() {
 
 void pixeltrack::show_numbers() {
   m_.clear_screen();
-  m_.set_colors(colour::white);
+  m_.set_colours(colour::white);
   m_.print_text("xc = ", stay);
   m_.print_number(x_corner_, next_zone);
   m_.print_text("yc = ", stay);
   m_.print_number(y_corner_, stay);
-  m_.set_colors(colour::cyan);
+  m_.set_colours(colour::cyan);
   m_.print_text("    <space bar> = start/stop display,  <C> = continuous", end_line);
-  m_.set_colors(colour::light_grey);
+  m_.set_colours(colour::light_grey);
   // The header stays while the trace scrolls below it.
   m_.set_text_window(2, 25);
   continuous_ = false;
   for (int r = 1; r <= points_; ++r) {
     for (int c = 1; c <= points_; ++c) {
       if (!iterate_point(r, c)) return;
-      m_.set_colors(colour::cyan);
+      m_.set_colours(colour::cyan);
       m_.set_cursor(m_.cursor_row(), 67);
       m_.print_text(escaped(hyp2_) ? "outside set" : "inside set", end_line);
-      m_.set_colors(colour::light_grey);
+      m_.set_colours(colour::light_grey);
       m_.print_text("", end_line);
       if (!continuous_ && !wait_for_any_key()) return;
     }
@@ -390,7 +390,7 @@ bool pixeltrack::wait_for_any_key() {
 // ------------------------------------------------------------------------------ picture
 
 void pixeltrack::draw_grid_picture() {
-  m_.set_colors(std::nullopt, colour::black);
+  m_.set_colours(std::nullopt, colour::black);
   m_.clear_screen();
   m_.set_screen_mode(picture_mode_);
   // An empty grid draws nothing and fixes no offsets: they would put every later picture off

@@ -89,7 +89,7 @@ class machine {
                   std::optional<int> visible = std::nullopt);  // visible 0 hides the cursor
   int cursor_row() const;
   int cursor_column() const;
-  void set_colors(std::optional<int> foreground, std::optional<int> background = std::nullopt);
+  void set_colours(std::optional<int> foreground, std::optional<int> background = std::nullopt);
   void clear_screen();  // text: all 25 rows; graphics: the viewport, else the screen; cursor home
   void set_text_window(int top, int bottom);  // later printing and scrolling use these rows only
   void print_text(std::string_view text, line_end how);  // character 7 rings the bell
@@ -159,7 +159,7 @@ class machine {
   void open_graphics();   // 640 x 350, colour 15, the 8 x 8 font, the whole screen
   void close_graphics();  // back to the text screen
   void clear_graphics();  // the screen to colour 0
-  void set_draw_color(int index);
+  void set_draw_colour(int index);
   void draw_rectangle(double x1, double y1, double x2, double y2);  // outline, drawing colour
   void draw_circle(double x, double y, double radius);  // r across; the vertical is scaled
   void draw_text_at(double x, double y,
@@ -185,7 +185,6 @@ class machine {
   // The prompt and its answer, asked again until `taken` accepts the typed line.
   std::string ask(std::string_view prompt, std::size_t longest,
                   const std::function<bool(const std::string&)>& taken);
-  void wait_for_key_or(std::int64_t timeout_us);
 
   video_memory& vm_;
   clock& clock_;

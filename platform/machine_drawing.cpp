@@ -43,7 +43,7 @@ void machine::clear_graphics() {
   changed();
 }
 
-void machine::set_draw_color(int index) {
+void machine::set_draw_colour(int index) {
   require_graphics();
   s_->draw_colour = std::clamp(index, 0, 15);
 }

@@ -20,7 +20,7 @@ void machine::require_graphics() {
   set_screen_mode(text_mode);
   // Already in text mode the switch does nothing: the message still goes on a line of its own in
   // the colours a switch gives, so a page in blue on blue (a hidden echo) cannot hide it.
-  set_colors(7, 0);
+  set_colours(7, 0);
   if (vm_.cursor_column != 1) new_line();
   print_text(graphics_failure_message, end_line);
   end_program(1);

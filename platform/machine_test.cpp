@@ -110,11 +110,11 @@ TEST(text_screen, a_line_end_after_a_full_row_moves_one_row_only) {
 
 TEST(text_screen, colours_cursor_and_clear) {
   session s = shown([](machine& m) {
-    m.set_colors(14, 1);
+    m.set_colours(14, 1);
     m.clear_screen();
     m.set_cursor(10, 20, 0);
     m.print_text("Hi", stay);
-    m.set_colors(std::nullopt, 4);  // foreground kept
+    m.set_colours(std::nullopt, 4);  // foreground kept
     m.print_text("!", stay);
   });
   s.idle();
@@ -200,7 +200,7 @@ TEST(graphics, text_in_mode_9_paints_whole_cells_on_background_0_ignoring_the_vi
   session s = shown([](machine& m) {
     m.set_screen_mode(9);
     m.set_view(100, 100, 200, 200, 2, 4);
-    m.set_colors(14, std::nullopt);
+    m.set_colours(14, std::nullopt);
     m.set_cursor(1, 1);
     m.print_text("A", stay);
     m.set_cursor(8, 14);  // inside the view: cell x 104..111, y 98..111
@@ -301,14 +301,14 @@ TEST(graphics, lines_boxes_and_filled_boxes_include_both_ends) {
 TEST(graphics, background_in_mode_9_shows_through_index_0_until_the_next_switch) {
   session s = shown([](machine& m) {
     m.set_screen_mode(9);
-    m.set_colors(std::nullopt, 1);
+    m.set_colours(std::nullopt, 1);
   });
   s.idle();
   EXPECT_EQ(s.memory().palette[0], platform::standard_palette[1]);
   EXPECT_EQ(s.pixel(5, 5), 0);
   session t = shown([](machine& m) {
     m.set_screen_mode(9);
-    m.set_colors(std::nullopt, 1);
+    m.set_colours(std::nullopt, 1);
     m.set_screen_mode(0);
     m.set_screen_mode(9);
   });
@@ -330,7 +330,7 @@ TEST(drawing_programs, text_sets_only_glyph_pixels_and_colour_0_erases_it) {
     m.open_graphics();
     m.draw_line(0, 4, 100, 4, 2);  // a line under the text
     m.draw_text_at(10, 0, "HI");
-    m.set_draw_color(0);
+    m.set_draw_colour(0);
     m.draw_text_at(50, 0, "X");
   });
   s.idle();
@@ -341,9 +341,9 @@ TEST(drawing_programs, text_sets_only_glyph_pixels_and_colour_0_erases_it) {
 
   session t = shown([](machine& m) {
     m.open_graphics();
-    m.set_draw_color(14);
+    m.set_draw_colour(14);
     m.draw_text_at(10, 0, "HI");
-    m.set_draw_color(0);
+    m.set_draw_colour(0);
     m.draw_text_at(10, 0, "HI");
   });
   t.idle();
@@ -400,11 +400,11 @@ TEST(drawing_programs, the_drawing_colour_serves_points_lines_and_rectangles_unt
   session s = shown([](machine& m) {
     m.open_graphics();
     m.plot(1, 1);  // the colour open_graphics sets
-    m.set_draw_color(12);
+    m.set_draw_colour(12);
     m.plot(3, 1);
     m.draw_line(10, 10, 20, 10);
     m.draw_rectangle(30, 30, 40, 36);
-    m.set_draw_color(99);  // above 15 draws 15
+    m.set_draw_colour(99);  // above 15 draws 15
     m.plot(5, 1);
   });
   s.idle();
@@ -417,7 +417,7 @@ TEST(drawing_programs, the_drawing_colour_serves_points_lines_and_rectangles_unt
 
   session cleared = shown([](machine& m) {
     m.open_graphics();
-    m.set_draw_color(12);
+    m.set_draw_colour(12);
     m.draw_line(0, 0, 639, 349);
     m.print_text("text", platform::stay);
     m.clear_graphics();
@@ -432,7 +432,7 @@ TEST(drawing_programs, close_graphics_gives_the_text_screen_back_and_open_graphi
   session s = shown([](machine& m) {
     m.open_graphics();
     m.set_palette_entry(2, 58);
-    m.set_draw_color(4);
+    m.set_draw_colour(4);
     m.set_text_style(0, 1, 1);
     m.draw_line(0, 0, 639, 0);
     m.close_graphics();
@@ -500,7 +500,7 @@ TEST(graphics_failure, the_next_graphics_operation_prints_one_line_and_ends_with
   // From a text page whose colours hide what is printed, mid-row: a row of its own, visible.
   session u(
       [](machine& m) {
-        m.set_colors(1, 1);
+        m.set_colours(1, 1);
         m.clear_screen();
         m.set_cursor(24, 70);
         m.print_text("<Enter>", platform::stay);

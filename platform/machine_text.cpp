@@ -21,7 +21,7 @@ void machine::set_cursor(std::optional<int> row, std::optional<int> column,
 int machine::cursor_row() const { return vm_.cursor_row; }
 int machine::cursor_column() const { return std::min<int>(vm_.cursor_column, text_columns); }
 
-void machine::set_colors(std::optional<int> foreground, std::optional<int> background) {
+void machine::set_colours(std::optional<int> foreground, std::optional<int> background) {
   if (foreground) {
     s_->foreground = std::clamp(*foreground, 0, 15);
     s_->draw_colour = s_->foreground;

@@ -20,27 +20,27 @@ void print_at(platform::machine& m, int row, int column, std::string_view text,
 void print_lines(platform::machine& m, std::span<const text_line> lines,
                  std::optional<int> background) {
   for (const text_line& l : lines) {
-    m.set_colors(l.colour, background);
+    m.set_colours(l.colour, background);
     print_at(m, l.row, l.column, l.text, l.how);
   }
 }
 
 void show_framed_page(platform::machine& m, std::span<const text_line> lines) {
-  m.set_colors(light_grey, blue);
+  m.set_colours(light_grey, blue);
   m.clear_screen();
   draw_frame(m, 1, 1, 25, 80);
   print_lines(m, lines, blue);
 }
 
 void show_page_number(platform::machine& m, int page, int pages, int background) {
-  m.set_colors(light_blue, background);
+  m.set_colours(light_blue, background);
   m.set_cursor(24, 3);
   m.print_text("(", platform::stay);
   m.print_text(std::to_string(page), platform::stay);
   m.print_text(" of ", platform::stay);
   m.print_text(std::to_string(pages), platform::stay);
   m.print_text(")", platform::stay);
-  m.set_colors(light_grey, background);
+  m.set_colours(light_grey, background);
 }
 
 void page_footer(platform::machine& m, int page, int pages, int cue_column) {
@@ -63,12 +63,12 @@ void print_hot_label(platform::machine& m, int row, int column, std::string_view
   const auto at = std::min(static_cast<std::size_t>(std::max(hot, 0)), text.size());
   m.set_cursor(row, column);
   if (at > 0) {
-    m.set_colors(light_grey, background);
+    m.set_colours(light_grey, background);
     m.print_text(text.substr(0, at), platform::stay);
   }
-  m.set_colors(white, background);
+  m.set_colours(white, background);
   m.print_text(text.substr(at, 1), platform::stay);
-  m.set_colors(light_grey, background);
+  m.set_colours(light_grey, background);
   m.print_text(text.substr(std::min(at + 1, text.size())), how);
 }
 

@@ -49,27 +49,27 @@ void draw_panel(platform::machine& m, float& row, float column, float width, flo
       std::string(79, ' ').substr(0, static_cast<std::size_t>(std::clamp(to_cell(width), 0, 79)));
   const int col = to_cell(column), w = to_cell(width), h = to_cell(height);
   const int c = std::clamp(to_cell(colour), 0, 15);
-  m.set_colors(std::nullopt, c);
+  m.set_colours(std::nullopt, c);
   m.set_cursor(to_cell(row), col);
   m.print_text(bar, end_line);
   row = row + 1;
   for (int counter = 2; counter <= h - 1; ++counter) {
-    m.set_colors(std::nullopt, c);
+    m.set_colours(std::nullopt, c);
     m.set_cursor(to_cell(row), col);
     m.print_text(bar, end_line);
-    m.set_colors(std::nullopt, 0);
+    m.set_colours(std::nullopt, 0);
     m.set_cursor(to_cell(row), col + w);
     m.print_text(" ", end_line);
     row = row + 1;
   }
-  m.set_colors(std::nullopt, 0);
+  m.set_colours(std::nullopt, 0);
   m.set_cursor(to_cell(row), col + 1);
   m.print_text(bar, stay);
 }
 
 void wait_enter(platform::machine& m, float background) {
   m.set_cursor(24, 65, 0);
-  m.set_colors(7, platform::to_colour(background));
+  m.set_colours(7, platform::to_colour(background));
   m.print_text("<Enter>", stay);
   for (;;) {
     const std::string key = m.poll_key();
@@ -81,11 +81,11 @@ void wait_enter(platform::machine& m, float background) {
 }
 
 void show_credits(platform::machine& m, credit_lines lines) {
-  m.set_colors(7, 1);
+  m.set_colours(7, 1);
   m.clear_screen();
   float row = 6;
   draw_panel(m, row, 32, 42, 17, 7);
-  m.set_colors(0, 7);
+  m.set_colours(0, 7);
   // What this software is, in the panel's lines below its name.
   const char* const text[] = {
       "chaoslab",
@@ -102,7 +102,7 @@ void show_credits(platform::machine& m, credit_lines lines) {
     m.print_text(text[i], end_line);
   }
   m.set_cursor(22, 65, 0);
-  m.set_colors(7, 0);
+  m.set_colours(7, 0);
   m.print_text("<Enter>", stay);
   // The key's place in " Q\r\x1b" must be 2 or more: the leading space keeps "" and Space out.
   const std::string accepted = std::string(" Q\r\x1b");
@@ -111,18 +111,18 @@ void show_credits(platform::machine& m, credit_lines lines) {
     if (key.size() == 1 && accepted.find(key) != std::string::npos && accepted.find(key) >= 1)
       break;
   }
-  m.set_colors(7, 1);
+  m.set_colours(7, 1);
   m.clear_screen();
 }
 
 void show_source_credits(platform::machine& m, const std::string& title, int title_column,
                          int detail_column) {
-  m.set_colors(1, 7);
+  m.set_colours(1, 7);
   m.clear_screen();
   float row = 3;
   draw_panel(m, row, 12, 55, 6, 1);
   m.set_cursor(5, title_column);
-  m.set_colors(15, 1);
+  m.set_colours(15, 1);
   m.print_text(title, end_line);
   const text_line lines[] = {
       {11, 15, 0, "This program is part of chaoslab, a suite of teaching"},

@@ -36,7 +36,7 @@ std::string marks(int dots_before, int hashes, int dots_after) {
 
 TEST(draw_frame, a_frame_round_the_whole_screen_does_not_scroll) {
   session s = shown([](machine& m) {
-    m.set_colors(7, 1);
+    m.set_colours(7, 1);
     m.clear_screen();
     shared::draw_frame(m, 1, 1, 25, 80);
   });
@@ -65,7 +65,7 @@ TEST(draw_frame, bottom_just_below_top_draws_only_the_two_lines) {
 TEST(draw_panel, a_panel_covers_its_rows_and_casts_a_shadow_from_its_second_row) {
   float row_after = 0;
   session s = shown([&row_after](machine& m) {
-    m.set_colors(std::nullopt, 7);
+    m.set_colours(std::nullopt, 7);
     m.clear_screen();
     float row = 2;
     shared::draw_panel(m, row, 5, 70, 23, 1);
@@ -88,7 +88,7 @@ TEST(draw_panel, a_panel_covers_its_rows_and_casts_a_shadow_from_its_second_row)
 TEST(draw_panel, the_drawing_programs_panels) {
   auto panel = [](float row, float column, float width, float height) {
     return shown([=](machine& m) {
-      m.set_colors(1, 7);
+      m.set_colours(1, 7);
       m.clear_screen();
       float r = row;
       shared::draw_panel(m, r, column, width, height, 1);
@@ -114,9 +114,9 @@ TEST(draw_panel, the_drawing_programs_panels) {
 TEST(draw_panel, widths_above_79_give_79_columns) {
   session s = shown([](machine& m) {
     float row = 1;
-    m.set_colors(std::nullopt, 2);
+    m.set_colours(std::nullopt, 2);
     m.clear_screen();
-    m.set_colors(std::nullopt, 0);
+    m.set_colours(std::nullopt, 0);
     shared::draw_panel(m, row, 1, 90, 3, 4);
   });
   s.idle();
@@ -125,7 +125,7 @@ TEST(draw_panel, widths_above_79_give_79_columns) {
 
 TEST(wait_enter, shows_the_cue_until_enter_or_esc) {
   session s([](machine& m) {
-    m.set_colors(7, 1);
+    m.set_colours(7, 1);
     m.clear_screen();
     shared::wait_enter(m, 1);
     m.print_text("done", platform::stay);

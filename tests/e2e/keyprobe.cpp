@@ -55,7 +55,7 @@ int keyprobe::run() {
         std::string code = std::to_string(key);
         if (key == 0) code.append(" ").append(std::to_string(m_.read_key()));
         m_.set_cursor(17, 1);
-        m_.set_colors(7, 0);
+        m_.set_colours(7, 0);
         m_.print_text("Last key: " + code + "        ", platform::stay);
         m_.set_cursor(15, 6);
         continue;
@@ -67,13 +67,13 @@ int keyprobe::run() {
 
 void keyprobe::show_menu() {
   m_.set_screen_mode(0);
-  m_.set_colors(7, 0);
+  m_.set_colours(7, 0);
   m_.clear_screen();
-  m_.set_colors(15, 1);
+  m_.set_colours(15, 1);
   std::string title = " keyprobe: a test program of chaoslab";
   title.resize(80, ' ');
   m_.print_text(title, platform::stay);
-  m_.set_colors(7, 0);
+  m_.set_colours(7, 0);
   m_.set_cursor(3, 1);
   for (const char* line :
        {"  K  check the test keys", "  G  graphics screen", "  L  type a line",
@@ -98,7 +98,7 @@ void keyprobe::show_graphics() {
 }
 
 void keyprobe::check_keys() {
-  m_.set_colors(7, 0);
+  m_.set_colours(7, 0);
   m_.clear_screen();
   m_.print_text("Type the test keys.", platform::end_line);
   const std::string expected = expected_keys();
@@ -121,7 +121,7 @@ void keyprobe::show_verdict(bool passed, const std::string& got) {
     m_.set_cursor(13, 39);
     m_.print_text("PASS", platform::stay);
   } else {
-    m_.set_colors(15, 4);
+    m_.set_colours(15, 4);
     m_.clear_screen();
     m_.print_text("FAIL: the keys differ. Received:", platform::end_line);
     for (unsigned char c : got) m_.print_text(std::to_string(c), platform::next_zone);
