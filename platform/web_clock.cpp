@@ -34,7 +34,9 @@ EM_ASYNC_JS(void, chaoslab_browser_wait, (double timeout_ms, int wake_on_key), {
 });
 
 // Gives the browser one turn of its event loop and comes straight back: a posted message, which
-// (unlike a timer) no browser delays by a minimum of milliseconds.
+// (unlike a timer) no browser delays by a minimum of milliseconds. Some browsers (Firefox) let a
+// stream of such messages starve their display frames: when the frame asked for at an earlier
+// yield is more than two frames late, this yield waits for it, so the screen shows as it grows.
 EM_ASYNC_JS(void, chaoslab_browser_yield, (), {
   await new Promise((resolve) => {
     if (!Module.chaoslabYieldChannel) {
@@ -45,9 +47,24 @@ EM_ASYNC_JS(void, chaoslab_browser_yield, (), {
         if (r) r();
       };
       Module.chaoslabYieldChannel = channel;
+      Module.chaoslabFrameAsked = -1;
     }
-    Module.chaoslabYieldResolve = resolve;
-    Module.chaoslabYieldChannel.port2.postMessage(0);
+    const now = performance.now();
+    if (Module.chaoslabFrameAsked < 0) {
+      Module.chaoslabFrameAsked = now;
+      requestAnimationFrame(() => {
+        Module.chaoslabFrameAsked = -1;
+        const r = Module.chaoslabFrameResolve;
+        Module.chaoslabFrameResolve = null;
+        if (r) r();
+      });
+    }
+    if (now - Module.chaoslabFrameAsked > 33) {
+      Module.chaoslabFrameResolve = resolve;
+    } else {
+      Module.chaoslabYieldResolve = resolve;
+      Module.chaoslabYieldChannel.port2.postMessage(0);
+    }
     if (Module.onChaoslabWait) Module.onChaoslabWait();
   });
 });

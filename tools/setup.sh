@@ -25,9 +25,9 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-fo
        dpkg-dev file lintian desktop-file-utils appstream man-db
        # tools/make_icon.py renders the icon's PNG sizes with rsvg-convert
        librsvg2-bin
-       # the browser the page's tests drive, with the helper that starts its sandbox for a user
-       # who is not root
-       chromium chromium-sandbox)
+       # the browsers the page's tests drive: chromium, with the helper that starts its sandbox
+       # for a user who is not root; Firefox ESR; WebKit through its WebDriver (under Xvfb)
+       chromium chromium-sandbox firefox-esr webkit2gtk-driver)
 case "$use" in
   window) packages=("${window[@]}") ;;
   web) packages=("${web[@]}") ;;

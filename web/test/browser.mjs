@@ -12,6 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { PNG } from 'pngjs';
 import puppeteer from 'puppeteer-core';
 
+import { keyValue, WebDriverSession } from './webdriver.mjs';
+
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '..', '..');
 export const site = process.env.CHAOSLAB_SITE || path.join(root, 'build', 'web', 'site');
@@ -21,21 +23,26 @@ export const WIDTH = 640, HEIGHT = 350;
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The chromium to drive: CHAOSLAB_CHROMIUM, else chromium on PATH; null when there is none.
-export function findChromium() {
-  const named = process.env.CHAOSLAB_CHROMIUM;
+// A program to run: the one the variable names, else the first of the names on PATH; null when
+// there is none.
+function findProgram(variable, names) {
+  const named = process.env[variable];
   if (named) return fs.existsSync(named) ? named : null;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const candidate = path.join(dir || '.', 'chromium');
-    try {
-      fs.accessSync(candidate, fs.constants.X_OK);
-      return candidate;
-    } catch {
-      // not here
+  for (const name of names)
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+      const candidate = path.join(dir || '.', name);
+      try {
+        fs.accessSync(candidate, fs.constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
     }
-  }
   return null;
 }
+
+// The chromium to drive: CHAOSLAB_CHROMIUM, else chromium on PATH; null when there is none.
+export const findChromium = () => findProgram('CHAOSLAB_CHROMIUM', ['chromium']);
 
 // ------------------------------------------------------------------------ the site
 
@@ -69,7 +76,12 @@ export async function serveSite(dir = site) {
     });
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => server.close() };
+  // close() ends open connections too: the site is then gone, as when the network is off.
+  return { url: `http://127.0.0.1:${server.address().port}/`,
+           close: () => {
+             server.close();
+             server.closeAllConnections();
+           } };
 }
 
 // ------------------------------------------------------------------------ the browser
@@ -140,19 +152,149 @@ function cannotStart(executablePath, error) {
                   ' (CHAOSLAB_CHROMIUM names another chromium)');
 }
 
-// A page of the suite, its screen focused; query is the address's query ("?program=cornerhop").
-export async function openSuite(browser, url, query = '') {
-  const page = await browser.newPage();
-  const problems = [];
-  page.on('pageerror', (e) => problems.push(e.message));
-  page.on('console', (m) => {
-    if (m.type() === 'error') problems.push(m.text());
+// ------------------------------------------------------------------------ the engines
+
+// The three engines the page is tested in, by the names CHAOSLAB_BROWSERS uses: each finds its
+// browser (null when it is missing) and starts it with a new empty profile.
+export const ENGINES = {
+  chromium: { find: findChromium, start: startChromium, content: '--type=renderer' },
+  firefox: { find: () => findProgram('CHAOSLAB_FIREFOX', ['firefox-esr', 'firefox']),
+             start: startFirefox, content: '-contentproc' },
+  webkit: { find: () => findProgram('CHAOSLAB_WEBKIT_DRIVER', ['WebKitWebDriver']),
+            start: startWebKit, content: 'WebKitWebProcess' },
+};
+
+// Starts the engine of that name: { name, newTab(), process(), close() }.
+export async function startEngine(name) {
+  const engine = ENGINES[name];
+  const executable = engine.find();
+  const started = await engine.start(executable);
+  return { name, content: engine.content, ...started };
+}
+
+async function startChromium(executablePath) {
+  const { browser, close } = await startBrowser(executablePath);
+  return { newTab: async () => new PuppeteerTab(await browser.newPage()), process: () => browser.process(), close };
+}
+
+// Firefox ESR through puppeteer-core over WebDriver BiDi.
+async function startFirefox(executablePath) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox', executablePath, headless: true, userDataDir: profile,
+    defaultViewport: { width: 1300, height: 1000 },
+    // Timers of a page in the background run as in the foreground.
+    extraPrefsFirefox: { 'dom.min_background_timeout_value': 0, 'dom.timeout.enable_budget_timer_throttling': false },
   });
-  await page.goto(url + query);
-  await page.waitForFunction(() => window.chaoslab && window.chaoslab.ready(), { timeout: 20000 });
-  await page.focus('#screen');
-  page.problems = problems;
-  return page;
+  const close = async () => {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  };
+  return { newTab: async () => new PuppeteerTab(await browser.newPage()), process: () => browser.process(), close };
+}
+
+// WebKit's MiniBrowser through Debian's WebKitWebDriver over W3C WebDriver: one window, into
+// which each tab loads in turn.
+async function startWebKit(driver) {
+  const binary = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu', '/usr/lib']
+    .map((dir) => path.join(dir, 'webkit2gtk-4.1', 'MiniBrowser')).find((f) => fs.existsSync(f));
+  const capabilities = { 'webkitgtk:browserOptions': { args: ['--automation'], ...(binary ? { binary } : {}) } };
+  const session = await WebDriverSession.start({ driver, capabilities });
+  const tab = new WebDriverTab(session);
+  await tab.setViewport(1300, 1000);
+  return { newTab: async () => tab, process: () => session.process(), close: () => session.quit() };
+}
+
+// What the tests do with a page, the same in every engine: load an address, run a function in
+// the page, press keys, click, size the view, close. `problems` are the errors the page reported.
+
+class PuppeteerTab {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    page.on('pageerror', (e) => this.errors.push(e.message));
+    page.on('console', (m) => {
+      if (m.type() === 'error') this.errors.push(m.text());
+    });
+  }
+  goto(url) { return this.page.goto(url); }
+  reload() { return this.page.reload(); }
+  evaluate(fn, ...args) { return this.page.evaluate(fn, ...args); }
+  title() { return this.page.title(); }
+  async press(key, modifiers = []) {
+    for (const m of modifiers) await this.page.keyboard.down(m);
+    await this.page.keyboard.press(key);
+    for (const m of [...modifiers].reverse()) await this.page.keyboard.up(m);
+  }
+  click(x, y) { return this.page.mouse.click(x, y); }
+  setViewport(width, height) { return this.page.setViewport({ width, height }); }
+  async problems() { return this.errors; }
+  close() { return this.page.close(); }
+}
+
+// The window's errors are collected by the page's own listeners, installed once it has loaded.
+const COLLECT_PROBLEMS = () => {
+  if (window.testProblems) return;
+  window.testProblems = [];
+  window.addEventListener('error', (e) => window.testProblems.push(e.message));
+  window.addEventListener('unhandledrejection', (e) => window.testProblems.push(String(e.reason)));
+  const error = console.error.bind(console);
+  console.error = (...args) => {
+    window.testProblems.push(args.join(' '));
+    error(...args);
+  };
+};
+
+class WebDriverTab {
+  constructor(session) { this.session = session; }
+  async goto(url) {
+    await this.session.command('POST', '/url', { url });
+    await this.session.evaluate(COLLECT_PROBLEMS);
+  }
+  async reload() {
+    await this.session.command('POST', '/refresh', {});
+    await this.session.evaluate(COLLECT_PROBLEMS);
+  }
+  evaluate(fn, ...args) { return this.session.evaluate(fn, ...args); }
+  title() { return this.session.command('GET', '/title'); }
+  async press(key, modifiers = []) {
+    const actions = [...modifiers.map((m) => ({ type: 'keyDown', value: keyValue(m) })),
+                     { type: 'keyDown', value: keyValue(key) }, { type: 'keyUp', value: keyValue(key) },
+                     ...[...modifiers].reverse().map((m) => ({ type: 'keyUp', value: keyValue(m) }))];
+    await this.session.keys(actions);
+  }
+  click(x, y) { return this.session.pointer('mouse', x, y); }
+  // The window's size is the view's and the window's frame: sized once, then by what is missing.
+  async setViewport(width, height) {
+    for (let i = 0; i < 3; i++) {
+      const inner = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
+      if (inner[0] === width && inner[1] === height) return;
+      const rect = await this.session.command('GET', '/window/rect');
+      await this.session.command('POST', '/window/rect', { width: rect.width + width - inner[0],
+                                                             height: rect.height + height - inner[1] });
+    }
+  }
+  async problems() { return (await this.evaluate(() => window.testProblems)) || []; }
+  async close() { await this.session.command('POST', '/url', { url: 'about:blank' }); }
+}
+
+// A page of the suite, its screen focused; query is the address's query ("?program=cornerhop").
+export async function openSuite(engine, url, query = '') {
+  const tab = await engine.newTab();
+  await tab.goto(url + query);
+  await waitFor(tab, () => window.chaoslab && window.chaoslab.ready(), 20000, 'the suite to load');
+  await tab.evaluate(() => document.getElementById('screen').focus());
+  return tab;
+}
+
+// Waits until fn(...args), run in the page, is true; says what it waited for when it is not.
+export async function waitFor(tab, fn, limitMs, what, ...args) {
+  const start = Date.now();
+  for (;;) {
+    if (await tab.evaluate(fn, ...args)) return;
+    if (Date.now() - start > limitMs) throw new Error(`waited ${limitMs} ms for ${what}`);
+    await sleep(25);
+  }
 }
 
 // Waits until the program waits for a key with none left to read, and its screen has stood still
@@ -212,7 +354,7 @@ export async function play(page, script) {
     } else if (line.startsWith('wait ')) {
       await sleep(Number(line.slice(5)));
     } else if (line.startsWith('type ')) {
-      for (const key of presses(line.slice(5))) await page.keyboard.press(key);
+      for (const key of presses(line.slice(5))) await page.press(key);
     } else {
       throw new Error('not a command of a page script: ' + line);
     }
@@ -279,8 +421,9 @@ export function differences(a, b) {
   return { count, first };
 }
 
-// The CPU ticks (user + system) of each renderer process of a chromium, by process id, from /proc.
-export function rendererTicks(browserProcess) {
+// The CPU ticks (user + system) of each process of an engine that runs pages (chromium's
+// renderers, Firefox's content processes, WebKit's web processes), by process id, from /proc.
+export function rendererTicks(engine) {
   const tree = (pid) => {
     let all = [pid];
     for (const task of safeList(`/proc/${pid}/task`))
@@ -289,8 +432,8 @@ export function rendererTicks(browserProcess) {
     return all;
   };
   const ticks = new Map();
-  for (const pid of tree(browserProcess.pid)) {
-    if (!safeRead(`/proc/${pid}/cmdline`).includes('--type=renderer')) continue;
+  for (const pid of tree(engine.process().pid)) {
+    if (!safeRead(`/proc/${pid}/cmdline`).includes(engine.content)) continue;
     const stat = safeRead(`/proc/${pid}/stat`);
     const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
     ticks.set(pid, Number(fields[11]) + Number(fields[12]));

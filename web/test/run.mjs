@@ -1,12 +1,13 @@
-// The browser edition in a real browser: Debian's chromium, headless, driven through the DevTools
-// protocol. The page loads and shows the suite's menu; screens reached by key scripts show the
-// same pixels as the native headless runner's after the same keys; a program starts from the
-// menu and Q brings the menu back; keys the browser would take reach the program; an idle page
-// costs next to nothing.
+// The browser edition in a real browser: one engine a run, CHAOSLAB_BROWSER (chromium, firefox
+// or webkit; tools/web_test.sh runs each of CHAOSLAB_BROWSERS). The page loads and shows the
+// suite's menu; screens reached by key scripts show the same pixels as the native headless
+// runner's after the same keys; a program starts from the menu and Q brings the menu back; keys
+// the browser would take reach the program; an idle page costs next to nothing.
 //
-// node run.mjs; exits 77 (skipped) when there is no chromium or no built site. CHAOSLAB_SITE,
-// CHAOSLAB_RUNNER, CHAOSLAB_CHROMIUM and CHAOSLAB_WEB_TEST_OUTPUT name what it uses; the pictures
-// it takes go to the output folder (build/web/test-output), for a person to look at.
+// node run.mjs; exits 77 (skipped) when the engine's browser or the built site is missing.
+// CHAOSLAB_SITE, CHAOSLAB_RUNNER, CHAOSLAB_CHROMIUM, CHAOSLAB_FIREFOX, CHAOSLAB_WEBKIT_DRIVER and
+// CHAOSLAB_WEB_TEST_OUTPUT name what it uses; the pictures it takes go to the output folder
+// (build/web/test-output/ENGINE), for a person to look at.
 
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -14,45 +15,45 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  differences, findChromium, idle, nativeScreen, openSuite, output, pageScreen, play,
-  rendererPercent, rendererTicks, runner, serveSite, site, sleep, startBrowser, writeRgbPng,
+  differences, ENGINES, idle, nativeScreen, openSuite, output as outputs, pageScreen, play,
+  rendererPercent, rendererTicks, runner, serveSite, site, sleep, startEngine, waitFor, writeRgbPng,
 } from './browser.mjs';
 
-const chromium = findChromium();
-if (!chromium || !fs.existsSync(path.join(site, 'chaoslab.wasm'))) {
-  console.log(`browser tests skipped: ${chromium ? 'no site in ' + site + ' (cmake --preset web)'
-                                                 : 'no chromium (tools/setup.sh installs it)'}`);
+const engineName = process.env.CHAOSLAB_BROWSER || 'chromium';
+if (!(engineName in ENGINES)) {
+  console.log(`no engine ${engineName}: one of ${Object.keys(ENGINES).join(', ')}`);
+  process.exit(2);
+}
+const found = ENGINES[engineName].find();
+if (!found || !fs.existsSync(path.join(site, 'chaoslab.wasm'))) {
+  console.log(`${engineName}: browser tests skipped: ${found ? 'no site in ' + site + ' (cmake --preset web)'
+                                                            : 'no ' + engineName + ' (tools/setup.sh installs it)'}`);
   process.exit(77);
 }
 if (!fs.existsSync(runner)) {
   console.log(`browser tests skipped: no native runner ${runner} (cmake --preset test)`);
   process.exit(77);
 }
+const output = path.join(outputs, engineName);
 
-let server, browser;
+let server, engine;
 before(async () => {
   fs.rmSync(output, { recursive: true, force: true });
   fs.mkdirSync(output, { recursive: true });
   server = await serveSite();
-  try {
-    browser = await startBrowser(chromium);
-  } catch (e) {
-    // One message for the whole run, not the same failure for every test.
-    console.error(`browser tests: ${e.message}`);
-    process.exit(1);
-  }
+  engine = await startEngine(engineName);
 });
 after(async () => {
-  await browser?.close();
+  await engine?.close();
   server?.close();
 });
 
 // Opens the suite, plays the script, and runs the test body on the page; closes it after.
 async function withSuite(query, body) {
-  const page = await openSuite(browser.browser, server.url, query);
+  const page = await openSuite(engine, server.url, query);
   try {
     await body(page);
-    assert.deepEqual(page.problems, [], 'the page reported errors');
+    assert.deepEqual(await page.problems(), [], 'the page reported errors');
   } finally {
     await page.close();
   }
@@ -135,7 +136,7 @@ test('keys the browser would take reach the program', async (t) => {
       await idle(page);
       await page.evaluate(() => (window.stillThisPage = true));
       const before = await page.evaluate(() => chaoslab.keys());
-      for (const key of ['F1', 'F5', 'ArrowDown', 'ArrowUp', 'Tab', 'Backspace']) await page.keyboard.press(key);
+      for (const key of ['F1', 'F5', 'ArrowDown', 'ArrowUp', 'Tab', 'Backspace']) await page.press(key);
       await idle(page);
       assert.equal(await page.evaluate(() => window.stillThisPage), true, 'the page was reloaded');
       const now = await page.evaluate(() => chaoslab.keys());
@@ -150,7 +151,7 @@ test('keys the browser would take reach the program', async (t) => {
 test('the end of the suite is said, and a key starts the menu again', async () => {
   await withSuite('', async (page) => {
     await play(page, ['idle', 'type q']);
-    await page.waitForFunction(() => !chaoslab.running(), { timeout: 10000 });
+    await waitFor(page, () => !chaoslab.running(), 10000, 'the suite to end');
     assert.match(await page.evaluate(() => chaoslab.status()), /The suite has ended/);
     await play(page, ['type x', 'idle']);
     assert.equal(await page.evaluate(() => chaoslab.running()), true);
@@ -206,7 +207,7 @@ test('a long drawing gives the page its turn and shows as it grows', async (t) =
         const probe = await page.evaluate(() => window.probe);
         assert.ok(probe.worst < 50, `${name}: the page had no turn for ${probe.worst.toFixed(0)} ms`);
         assert.ok(probe.frames >= frames, `${name}: only ${probe.frames} frames in 1.5 s`);
-        await page.keyboard.press('Escape');
+        await page.press('Escape');
         await idle(page);
       });
     });
@@ -218,9 +219,9 @@ test('a page waiting for a key costs its renderer next to nothing', async () => 
     await idle(page);
     await sleep(3000);  // past the menu's first second of polls; earlier pages' renderers gone
     const seconds = 10;
-    const before = rendererTicks(browser.browser.process());
+    const before = rendererTicks(engine);
     await sleep(seconds * 1000);
-    const percent = rendererPercent(before, rendererTicks(browser.browser.process()), seconds);
+    const percent = rendererPercent(before, rendererTicks(engine), seconds);
     console.log(`# the renderer used ${percent.toFixed(2)}% of a core over ${seconds} s at the menu`);
     // The target is under 2%; a busy loop would take a whole core.
     assert.ok(percent < 20, `the waiting page used ${percent.toFixed(1)}% of a core`);
