@@ -59,7 +59,7 @@ EM_ASYNC_JS(void, chaoslab_browser_yield, (), {
         if (r) r();
       });
     }
-    if (now - Module.chaoslabFrameAsked > 33) {
+    if (now - Module.chaoslabFrameAsked > 20) {
       Module.chaoslabFrameResolve = resolve;
     } else {
       Module.chaoslabYieldResolve = resolve;

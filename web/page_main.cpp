@@ -14,6 +14,7 @@
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/screen_reading.h"
 #include "platform/video_memory.h"
 #include "suite/registry.h"
 #include "web/page_host.h"
@@ -84,6 +85,14 @@ int chaoslab_type_text(int length) {
 // how).
 int chaoslab_suite_running() { return suite_running ? 1 : 0; }
 int chaoslab_exit_code() { return last_exit_code; }
+
+// The screen's 25 rows as UTF-8 text, each ended by a line feed, as the native runner's text dump
+// reads them; valid until the next call.
+const char* chaoslab_screen_text() {
+  static std::string text;
+  text = platform::screen_text(screen);
+  return text.c_str();
+}
 
 }  // extern "C"
 

@@ -1,8 +1,11 @@
 // The page's display: reads the screen that the suite's programs write into the module's memory
 // (platform/video_memory.h), draws it into the canvas at 4:3 with sharp pixels, blinks the text
-// cursor, rings the bell, and types the keyboard's keys into the key ring. It never calls a
-// program: the programs run inside the module and hand control back at every wait, and then the
-// presenter looks at the screen (Module.onChaoslabWait).
+// cursor, rings the bell, and types the keyboard's keys (and the touch key strip's) into the key
+// ring. It never calls a program: the programs run inside the module and hand control back at
+// every wait, and then the presenter looks at the screen (Module.onChaoslabWait). Each part of
+// the page around the screen (loading, focus, touch keys, the screen's text for screen readers,
+// offline use) is a section of its own below; a new one adds its function to `lookers` to hear
+// of every look at the screen.
 'use strict';
 
 (function () {
@@ -11,6 +14,7 @@
   const CURSOR_FIRST_LINE = 11, CURSOR_LAST_LINE = 12, BLINK_HALF_PERIOD_MS = 267;
   const BELL_MS = 180, BELL_HZ = 880;
   const FRAME_MS = 16;
+  const MAX_MULTIPLE = 6;  // the canvas's largest multiple of the screen each way
 
   // The keys that text does not give: character 0 and a scan code, or one control character,
   // as the window maps them (display/window.cpp).
@@ -21,20 +25,32 @@
     Delete: [0, 83],
   };
   for (let i = 1; i <= 10; i++) NAMED_KEYS['F' + i] = [0, 58 + i];
+  // F6 is the browser's (to its address bar); F10 is the page's: it lets the focus leave the
+  // screen, for the keyboard's way through the page (Tab stays the program's).
+  delete NAMED_KEYS.F6;
+  delete NAMED_KEYS.F10;
+  const LEAVE_KEY = 'F10';
 
   const area = document.getElementById('screen-area');
   const canvas = document.getElementById('screen');
   const status = document.getElementById('status');
   const context = canvas.getContext('2d', { alpha: false });
-  const frame = context.createImageData(WIDTH, HEIGHT);
+  // The screen at its own size; the canvas shows it at whole multiples (see layout).
+  const source = document.createElement('canvas');
+  source.width = WIDTH;
+  source.height = HEIGHT;
+  const sourceContext = source.getContext('2d', { alpha: false });
+  const frame = sourceContext.createImageData(WIDTH, HEIGHT);
   const frame32 = new Uint32Array(frame.data.buffer);
   const screenOnly = new Uint32Array(WIDTH * HEIGHT);  // the frame without the cursor
 
   let L = null;  // where the parts of the screen lie in the module's memory
   let shownCounter = -1, shownCursor = null, shownBells = 0, shownTitle = '';
   let changeSeen = -1, lastDrawn = -1e9, drawPending = false, blinkTimer = 0, blinkEpoch = performance.now();
-  let running = true, ready = false, statusNote = '';
+  let running = true, ready = false, failed = false, statusNote = '';
   let audio = null, bellUntil = 0;
+  let scaleX = 1, scaleY = 1;  // the whole multiples the canvas holds the screen at
+  const lookers = [];  // the page's parts that hear of every look at the screen
 
   // ---------------------------------------------------------------------- the module
 
@@ -44,12 +60,10 @@
   if (wanted) Module.arguments = [wanted];
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
-  Module.onAbort = (what) => {
-    ready = false;
-    if (window.location.protocol === 'file:')
-      setStatus('The page needs a web server to load the suite: tools/web.sh serves it.');
-    else
-      setStatus('The suite stopped (' + what + '). Reload the page to start it again.');
+  Module.onAbort = (what) => fail(failure(what));
+  Module.instantiateWasm = (imports, receive) => {
+    loadModule(imports).then((instance) => receive(instance), (e) => fail(failure(e)));
+    return {};
   };
   Module.onRuntimeInitialized = () => {
     const base = Module._chaoslab_layout() >> 2;
@@ -64,8 +78,86 @@
     setStatus('');
     layout();
     canvas.focus();
+    showFocus();
+    if (offlineNote) showStatus(offlineNote);
   };
   Module.onChaoslabWait = look;
+
+  // ---------------------------------------------------------------------- loading, and failing
+
+  const SITE = 'build/web/site/ (index.html, page.css, presenter.js, chaoslab.js, chaoslab.wasm, ' +
+               'service-worker.js, manifest.webmanifest, chaoslab-256.png)';
+
+  // The module, fetched and compiled here, so that each way it can fail is said plainly.
+  async function loadModule(imports) {
+    if (typeof WebAssembly !== 'object') throw new Error('no WebAssembly');
+    let response;
+    try {
+      response = await fetch('chaoslab.wasm', { credentials: 'same-origin' });
+    } catch (e) {
+      throw new Error('no fetch');
+    }
+    if (!response.ok) throw new Error('missing ' + response.status);
+    const type = response.headers.get('Content-Type') || '';
+    if (WebAssembly.instantiateStreaming && type.startsWith('application/wasm'))
+      return (await WebAssembly.instantiateStreaming(response, imports)).instance;
+    return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+  }
+
+  let policyBlocked = false;
+  document.addEventListener('securitypolicyviolation', (e) => {
+    if (!ready) policyBlocked = true;
+  });
+
+  // What went wrong, in plain words, and what to do about it.
+  function failure(what) {
+    const why = String((what && what.message) || what || '');
+    if (window.location.protocol === 'file:')
+      return 'This page was opened as a file, and the browser loads the suite only from a web ' +
+             'server. On this computer, run tools/web.sh and open http://127.0.0.1:8000/; for a ' +
+             'class, copy ' + SITE + ' to any web server.';
+    if (why === 'no WebAssembly')
+      return 'This browser has WebAssembly switched off (or lacks it), and the suite runs on it. ' +
+             'Switch it on in the browser\'s settings, or ask whoever looks after this computer.';
+    if (policyBlocked || /Content.Security|CSP|unsafe-eval/i.test(why))
+      return 'The web server\'s security policy does not let the page run WebAssembly. Its ' +
+             'Content-Security-Policy must allow script-src \'self\' \'wasm-unsafe-eval\'.';
+    if (why.startsWith('missing '))
+      return 'The server has no file chaoslab.wasm next to this page (it answered ' + why.slice(8) +
+             '). Copy all of ' + SITE + ' to it again.';
+    if (why === 'no script')
+      return 'The server has no file chaoslab.js next to this page. Copy all of ' + SITE + ' to it again.';
+    if (why === 'no fetch')
+      return 'The suite could not be loaded: the web server cannot be reached. Try again when the ' +
+             'network is back (once loaded, the suite starts without it).';
+    if (!ready)
+      return 'The suite could not be started in this browser (' + why + '). Reload the page; if ' +
+             'that does not help, try another browser.';
+    return 'The suite stopped because of a fault inside it (' + why + '). Reload the page to start ' +
+           'it again.';
+  }
+
+  // A failure ends the page's use: said under the screen and on the screen itself.
+  function fail(text) {
+    if (failed) return;
+    failed = true;
+    ready = false;
+    setStatus(text);
+    notice.textContent = text;
+    notice.className = 'failure';
+    notice.hidden = false;
+  }
+
+  window.addEventListener('unhandledrejection', (e) => {
+    if (!ready) fail(failure(e.reason));
+  });
+
+  function loadScript() {
+    const script = document.createElement('script');
+    script.src = 'chaoslab.js';
+    script.addEventListener('error', () => fail(failure('no script')));
+    document.body.appendChild(script);
+  }
 
   function u8(at) { return Module.HEAPU8[at]; }
   function u32(at) { return Module.HEAPU32[at >> 2]; }
@@ -98,6 +190,7 @@
     }
     if (u32(L.changeCounter) !== shownCounter || cursorShown(performance.now()) !== shownCursor)
       requestDraw();
+    for (const looker of lookers) looker();
   }
 
   function requestDraw() {
@@ -127,7 +220,7 @@
       renderScreen(screenOnly);
       frame32.set(screenOnly);
       if (cursor !== null) paintCursor(frame32);
-      context.putImageData(frame, 0, 0);
+      show(0, 0, WIDTH, HEIGHT);
     } else if (cursor !== shownCursor) {
       // Only the cursor blinked: the cells it leaves and enters, nothing else.
       for (const at of [shownCursor, cursor]) {
@@ -138,12 +231,19 @@
       if (cursor !== null) paintCursor(frame32);
       for (const at of [shownCursor, cursor]) {
         if (at === null) continue;
-        const x = ((at & 255) - 1) * CELL_W, y = ((at >> 8) - 1) * CELL_H;
-        context.putImageData(frame, 0, 0, x, y, CELL_W, CELL_H);
+        show(((at & 255) - 1) * CELL_W, ((at >> 8) - 1) * CELL_H, CELL_W, CELL_H);
       }
     }
     shownCursor = cursor;
     scheduleBlink(now);
+  }
+
+  // Shows a part of the frame: into the screen at its own size, and from there into the canvas at
+  // whole multiples, each screen pixel a block of whole device pixels (nearest pixels).
+  function show(x, y, w, h) {
+    sourceContext.putImageData(frame, 0, 0, x, y, w, h);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(source, x, y, w, h, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
   }
 
   // The frame's cell (row, column) as the screen has it, without the cursor.
@@ -223,6 +323,10 @@
     return { x: Math.floor((areaW - w) / 2), y: Math.floor((areaH - h) / 2), w, h };
   }
 
+  // The canvas holds the screen at the next whole multiple of the scale it is shown at, each
+  // way, drawn with nearest pixels; the browser scales that down smoothly to the shown size. So
+  // every stroke is as wide as every other, at any scale (1.53 at 1366 x 768 would otherwise mix
+  // strokes of 1 and 2 device pixels).
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const areaW = Math.floor(area.clientWidth * ratio), areaH = Math.floor(area.clientHeight * ratio);
@@ -231,12 +335,22 @@
     canvas.style.top = p.y / ratio + 'px';
     canvas.style.width = p.w / ratio + 'px';
     canvas.style.height = p.h / ratio + 'px';
+    const multiple = (shown, size) => Math.min(MAX_MULTIPLE, Math.max(1, Math.ceil(shown / size - 1e-9)));
+    const kx = multiple(p.w, WIDTH), ky = multiple(p.h, HEIGHT);
+    if (kx !== scaleX || ky !== scaleY || canvas.width !== WIDTH * kx) {
+      scaleX = kx;
+      scaleY = ky;
+      canvas.width = WIDTH * kx;  // which clears it: the whole frame is drawn again
+      canvas.height = HEIGHT * ky;
+      if (ready) show(0, 0, WIDTH, HEIGHT);
+    }
   }
   window.addEventListener('resize', layout);
-  document.addEventListener('fullscreenchange', () => {
-    layout();
-    canvas.focus();
-  });
+  for (const name of ['fullscreenchange', 'webkitfullscreenchange'])
+    document.addEventListener(name, () => {
+      layout();
+      canvas.focus();
+    });
 
   // ---------------------------------------------------------------------- keys
 
@@ -261,7 +375,8 @@
     requestDraw();
   }
 
-  canvas.addEventListener('keydown', (e) => {
+  // A key of the keyboard, on the screen or in the box that opens a touch device's keyboard.
+  function onKey(e) {
     startAudio();
     if (e.isComposing) return;
     // The display's own keys, as in the window: Alt+Enter full screen, Ctrl+F5 a screenshot.
@@ -275,6 +390,11 @@
       if (!e.repeat) saveScreenshot();
       return;
     }
+    if (e.key === LEAVE_KEY && !e.ctrlKey && !e.altKey && !e.metaKey) {
+      e.preventDefault();
+      leaveScreen();
+      return;
+    }
     const named = NAMED_KEYS[e.key];
     if (named) {
       e.preventDefault();  // F1, F5, Backspace, Tab, the arrows: the program's, not the page's
@@ -286,16 +406,196 @@
       e.preventDefault();
       typeText(e.key);
     }
+  }
+  canvas.addEventListener('keydown', onKey);
+
+  // A key by its KeyboardEvent.key name, as the real key types it (the touch key strip's keys).
+  function typeNamed(name) {
+    if (NAMED_KEYS[name]) typeKey(NAMED_KEYS[name]);
+    else typeText(name);
+  }
+
+  // ---------------------------------------------------------------------- focus
+
+  // The screen takes the keys while it has the focus (or the letters box of a touch device has
+  // it). A click or tap anywhere outside the page's controls gives the focus back to the screen;
+  // without it, the screen itself says so, also in full screen.
+  const notice = document.getElementById('notice');
+  const lettersBox = document.getElementById('letters-box');
+  const isControl = (target) => target instanceof Element && target.closest('button, input, a, select, textarea');
+
+  function focusScreen() {
+    if (document.activeElement !== lettersBox) canvas.focus();
+  }
+
+  function screenFocused() {
+    const active = document.activeElement;
+    return (active === canvas || active === lettersBox) && document.hasFocus();
+  }
+
+  function showFocus() {
+    if (failed || !ready) return;
+    notice.hidden = screenFocused();
+  }
+
+  // The leave key: to the first of the page's controls, from where Tab goes on through the page.
+  function leaveScreen() {
+    document.querySelector('#bar button').focus();
+  }
+
+  document.addEventListener('mousedown', (e) => {
+    // Keeps the focus where it is: on the screen, or in the letters box.
+    if (!isControl(e.target) || e.target.closest('#touch-keys')) e.preventDefault();
+  });
+  document.addEventListener('pointerdown', (e) => {
+    startAudio();
+    if (e.pointerType === 'touch') showTouchKeys(true);
+    if (!isControl(e.target)) {
+      screenHadFocus = screenFocused();
+      canvas.focus();
+    }
+  });
+  notice.addEventListener('click', () => canvas.focus());
+  for (const target of [canvas, lettersBox]) {
+    target.addEventListener('focus', () => {
+      if (!failed) setStatus(statusNote);
+      showFocus();
+    });
+    target.addEventListener('blur', () => setTimeout(showFocus, 0));
+  }
+  window.addEventListener('focus', showFocus);
+  window.addEventListener('blur', showFocus);
+
+  // ---------------------------------------------------------------------- taps on the screen
+
+  // A tap (or click) on a line of a menu in text mode types the entry's key: the one letter of the
+  // entry that stands out in a colour of its own. A tap that only brings the focus back types
+  // nothing.
+  let screenHadFocus = true;
+  canvas.addEventListener('click', (e) => {
+    if (!ready || !screenHadFocus || u8(L.mode) !== 0) return;
+    const box = canvas.getBoundingClientRect();
+    const column = Math.floor(((e.clientX - box.left) / box.width) * COLUMNS) + 1;
+    const row = Math.floor(((e.clientY - box.top) / box.height) * ROWS) + 1;
+    const letter = entryKeyAt(row, column);
+    if (letter) typeText(letter.toLowerCase());
   });
 
-  canvas.addEventListener('pointerdown', () => {
-    startAudio();
-    canvas.focus();
+  // The key letter of the menu entry at (row, column), or '' when there is none. An entry is a run
+  // of characters on its row without a gap of two spaces; its key is its only character whose
+  // colour differs from the colour most of its characters have.
+  function entryKeyAt(row, column) {
+    if (row < 1 || row > ROWS || column < 1 || column > COLUMNS) return '';
+    const cells = [];
+    for (let c = 1; c <= COLUMNS; c++) {
+      const at = L.text + ((row - 1) * COLUMNS + (c - 1)) * L.cellSize;
+      cells.push({ ch: String.fromCharCode(u8(at)), fg: u8(at + 1) & 15 });
+    }
+    const blank = (c) => c.ch === ' ' || c.ch === '\0';
+    let start = column - 1, end = column - 1;
+    if (blank(cells[start])) return '';
+    while (start > 0 && !(blank(cells[start - 1]) && (start < 2 || blank(cells[start - 2])))) start--;
+    while (end < COLUMNS - 1 && !(blank(cells[end + 1]) && (end > COLUMNS - 3 || blank(cells[end + 2])))) end++;
+    const entry = cells.slice(start, end + 1).filter((c) => !blank(c));
+    const counts = new Map();
+    for (const c of entry) counts.set(c.fg, (counts.get(c.fg) || 0) + 1);
+    const usual = [...counts.entries()].sort((a, b) => b[1] - a[1])[0][0];
+    const odd = entry.filter((c) => c.fg !== usual);
+    return odd.length === 1 && /^[A-Za-z0-9]$/.test(odd[0].ch) ? odd[0].ch : '';
+  }
+
+  // ---------------------------------------------------------------------- touch keys
+
+  // A strip of keys under the screen for a device without a keyboard (or with ?keys=on): each a
+  // <button data-key="NAME"> that types what the key of that KeyboardEvent.key name types. Its
+  // "abc" key opens the device's own keyboard for letters, through the letters box.
+  const TOUCH_KEYS = [
+    ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'], ['8', '8'],
+    ['9', '9'], ['0', '0'], ['.', '.'], ['-', '-'], ['E', 'E'], ['Space', ' '], ['Esc', 'Escape'],
+    ['\u2190', 'ArrowLeft'], ['\u2191', 'ArrowUp'], ['\u2193', 'ArrowDown'], ['\u2192', 'ArrowRight'],
+    ['\u232b', 'Backspace'], ['Enter', 'Enter'],
+  ];
+  const touchKeys = document.getElementById('touch-keys');
+
+  function buildTouchKeys() {
+    for (const [label, key] of TOUCH_KEYS) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = key;
+      button.textContent = label;
+      button.setAttribute('aria-label', key === ' ' ? 'Space' : key);
+      touchKeys.appendChild(button);
+    }
+    const letters = document.createElement('button');
+    letters.type = 'button';
+    letters.id = 'letters';
+    letters.textContent = 'abc';
+    letters.setAttribute('aria-label', 'Letters: opens the keyboard');
+    touchKeys.appendChild(letters);
+    touchKeys.addEventListener('click', (e) => {
+      const button = e.target instanceof Element && e.target.closest('button');
+      if (!button) return;
+      if (button === letters) {
+        lettersBox.focus();
+      } else {
+        typeNamed(button.dataset.key);
+        focusScreen();
+      }
+    });
+  }
+
+  function showTouchKeys(shown) {
+    if (touchKeys.hidden !== shown) return;
+    touchKeys.hidden = !shown;
+    layout();
+  }
+
+  // The letters box holds one space, so that the device keyboard's Backspace has something to
+  // delete: what is added is typed, a deleted space is a Backspace.
+  function resetLettersBox() {
+    lettersBox.value = ' ';
+    lettersBox.setSelectionRange(1, 1);
+  }
+  lettersBox.addEventListener('keydown', onKey);
+  lettersBox.addEventListener('input', () => {
+    const value = lettersBox.value;
+    if (value.length === 0) typeKey(NAMED_KEYS.Backspace);
+    else if (value.length > 1) typeText(value.slice(1));
+    resetLettersBox();
   });
-  canvas.addEventListener('focus', () => setStatus(statusNote));
-  canvas.addEventListener('blur', () => {
-    if (ready) showStatus('Click the screen to type into it.');
-  });
+  lettersBox.addEventListener('focus', resetLettersBox);
+
+  buildTouchKeys();
+  {
+    const wantKeys = address.get('keys');
+    const touchOnly = window.matchMedia && matchMedia('(any-pointer: coarse)').matches &&
+                      !matchMedia('(any-pointer: fine)').matches;
+    showTouchKeys(wantKeys === 'on' || (wantKeys !== 'off' && touchOnly));
+  }
+
+  // ---------------------------------------------------------------------- the screen as text
+
+  // The 25 rows of the screen as text in #screen-text, a polite live region, for screen readers:
+  // the module reads them as the native runner's text dump does (chaoslab_screen_text), at most
+  // four times a second.
+  const screenText = document.getElementById('screen-text');
+  const TEXT_EVERY_MS = 250;
+  const decoder = new TextDecoder();
+  let textCounter = -1, textAt = -1e9, textTimer = 0;
+  function updateScreenText() {
+    if (!ready || textTimer || u32(L.changeCounter) === textCounter) return;
+    const wait = Math.max(0, textAt + TEXT_EVERY_MS - performance.now());
+    textTimer = setTimeout(() => {
+      textTimer = 0;
+      if (!ready) return;
+      textAt = performance.now();
+      textCounter = u32(L.changeCounter);
+      const at = Module._chaoslab_screen_text();
+      const text = decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
+      if (screenText.textContent !== text) screenText.textContent = text;
+    }, wait);
+  }
+  lookers.push(updateScreenText);
 
   // ---------------------------------------------------------------------- the bell
 
@@ -330,12 +630,20 @@
 
   // ---------------------------------------------------------------------- full screen, screenshots
 
+  // Full screen, under either name the engines give it (WebKit's own, where it lacks the
+  // standard one).
+  const fullScreenElement = () => document.fullscreenElement || document.webkitFullscreenElement;
   function toggleFullScreen() {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else if (area.requestFullscreen) {
-      area.requestFullscreen().catch(() => showStatus('This browser does not allow full screen.'));
+    if (fullScreenElement()) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+      return;
     }
+    const request = area.requestFullscreen || area.webkitRequestFullscreen;
+    if (!request) {
+      showStatus('This browser has no full screen for pages.');
+      return;
+    }
+    Promise.resolve(request.call(area)).catch(() => showStatus('This browser does not allow full screen here.'));
   }
 
   // The screen at the 4:3 shape it is shown in, 1280 x 960, each pixel the screen pixel nearest
@@ -430,8 +738,37 @@
     polls: () => Module._chaoslab_polls(),
     title: () => readTitle(),
     status: () => status.textContent,
+    notice: () => (notice.hidden ? '' : notice.textContent),
+    screenText: () => screenText.textContent,
+    scale: () => ({ x: scaleX, y: scaleY }),
+    offlineNote: () => offlineNote,
   };
+
+  // ---------------------------------------------------------------------- offline
+
+  // A service worker keeps the site's files (service-worker.js), so that a computer that has
+  // opened the page once starts it again without a network; the manifest lets it be installed as
+  // an app. Browsers allow that only over https or from the computer itself: elsewhere the page
+  // says that it needs the network every time.
+  function keepForOffline() {
+    if (window.location.protocol === 'file:') return;
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) {
+      offlineNote = 'This browser keeps no copy of the suite here: it needs the network each time' +
+                    (window.isSecureContext ? '.' : ' (a copy needs the page served over https).');
+      return;
+    }
+    navigator.serviceWorker.register('service-worker.js').catch((e) => {
+      offlineNote = 'This browser would not keep a copy of the suite (' + e.message + '): it needs ' +
+                    'the network each time.';
+      if (ready) showStatus(offlineNote);
+    });
+  }
+  let offlineNote = '';
+
+  // ---------------------------------------------------------------------- starting
 
   setStatus('Loading the suite...');
   layout();
+  keepForOffline();
+  loadScript();
 })();

@@ -173,20 +173,21 @@ async function probeTurns(page) {
   await page.evaluate(() => {
     const probe = (window.probe = { worst: 0, frames: 0 });
     const context = document.getElementById('screen').getContext('2d');
-    const put = context.putImageData.bind(context);
-    context.putImageData = (...args) => {
+    const draw = context.drawImage.bind(context);
+    context.drawImage = (...args) => {
       probe.frames++;
-      return put(...args);
+      return draw(...args);
     };
-    const channel = new MessageChannel();
+    // A turn every 5 ms when the page gets its turns (a chain of messages would be a load of its
+    // own that keeps some engines from drawing frames).
     let last = performance.now();
-    channel.port1.onmessage = () => {
+    const turn = () => {
       const now = performance.now();
-      probe.worst = Math.max(probe.worst, now - last);
+      probe.worst = Math.max(probe.worst, now - last - 5);
       last = now;
-      setTimeout(() => channel.port2.postMessage(0), 0);
+      setTimeout(turn, 5);
     };
-    channel.port2.postMessage(0);
+    setTimeout(turn, 5);
   });
 }
 
