@@ -49,10 +49,12 @@ export const findChromium = () => findProgram('CHAOSLAB_CHROMIUM', ['chromium'])
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the site's files, and nothing outside it, on 127.0.0.1 only, at a free port.
-export async function serveSite(dir = site) {
+// Serves the site's files, and nothing outside it, on 127.0.0.1 only, at a free port; headers
+// are sent with every file, and the files of `missing` are not there.
+export async function serveSite(dir = site, { headers = {}, missing = [] } = {}) {
   const top = fs.realpathSync(dir);
   const server = http.createServer((request, response) => {
     const fail = (code) => {
@@ -68,10 +70,11 @@ export async function serveSite(dir = site) {
     }
     const file = path.resolve(top, '.' + (name.endsWith('/') ? name + 'index.html' : name));
     if (!file.startsWith(top + path.sep)) return fail(404);
+    if (missing.includes(path.basename(file))) return fail(404);
     fs.readFile(file, (error, data) => {
       if (error) return fail(404);
       response.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                                'Cache-Control': 'no-store' });
+                                'Cache-Control': 'no-store', ...headers });
       response.end(request.method === 'HEAD' ? undefined : data);
     });
   });
@@ -394,6 +397,20 @@ export function nativeScreen(script, program = 'menu') {
     const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
     for (let i = 0; i < WIDTH * HEIGHT; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
     return { rgb };
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The native headless runner's text dump of the screen after the same script.
+export function nativeText(script, program = 'menu') {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-native-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'play.script'), [...script, 'text screen.txt', ''].join('\n'));
+    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program],
+                          { cwd: dir, encoding: 'utf8', timeout: 120000 });
+    if (run.status !== 0) throw new Error(`the native runner ended with ${run.status}: ${run.stderr}`);
+    return fs.readFileSync(path.join(dir, 'screen.txt'), 'utf8');
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }

@@ -15,7 +15,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  differences, ENGINES, idle, nativeScreen, openSuite, output as outputs, pageScreen, play,
+  differences, ENGINES, idle, nativeScreen, nativeText, openSuite, output as outputs, pageScreen, play,
   rendererPercent, rendererTicks, runner, serveSite, site, sleep, startEngine, waitFor, writeRgbPng,
 } from './browser.mjs';
 
@@ -131,14 +131,19 @@ test('keys the browser would take reach the program', async (t) => {
       await expectNativeScreen(page, 'backspace at a typed answer', script);
     });
   });
-  await t.test('F1, F5 and the arrows go into the key ring, and the page stays', async () => {
+  await t.test('F1, F5 and the arrows go into the key ring, and the page cancels them', async () => {
     await withSuite('', async (page) => {
       await idle(page);
-      await page.evaluate(() => (window.stillThisPage = true));
+      // What the browser would do with each key after the page: nothing, when the page cancelled it.
+      await page.evaluate(() => {
+        window.keysSeen = {};
+        window.addEventListener('keydown', (e) => (window.keysSeen[e.key] = e.defaultPrevented));
+      });
       const before = await page.evaluate(() => chaoslab.keys());
       for (const key of ['F1', 'F5', 'ArrowDown', 'ArrowUp', 'Tab', 'Backspace']) await page.press(key);
       await idle(page);
-      assert.equal(await page.evaluate(() => window.stillThisPage), true, 'the page was reloaded');
+      assert.deepEqual(await page.evaluate(() => window.keysSeen),
+                       { F1: true, F5: true, ArrowDown: true, ArrowUp: true, Tab: true, Backspace: true });
       const now = await page.evaluate(() => chaoslab.keys());
       // Four extended keys of two bytes each, and two of one: all taken by the menu.
       assert.equal(now.typed - before.typed, 10);
@@ -146,6 +151,231 @@ test('keys the browser would take reach the program', async (t) => {
       assert.equal(await page.title(), 'menu - chaoslab');
     });
   });
+  await t.test('F6 is the browser\'s; F10 lets the focus leave the screen', async () => {
+    await withSuite('', async (page) => {
+      await idle(page);
+      await page.evaluate(() => {
+        window.keysSeen = {};
+        window.addEventListener('keydown', (e) => (window.keysSeen[e.key] = e.defaultPrevented));
+      });
+      const before = await page.evaluate(() => chaoslab.keys());
+      await page.press('F10');
+      await sleep(100);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'full-screen');
+      assert.equal(await page.evaluate(() => chaoslab.notice()), 'Click here to go on');
+      await page.evaluate(() => document.getElementById('screen').focus());
+      await page.press('F6');  // last: the browser may take the focus away to its address bar
+      await sleep(100);
+      assert.deepEqual(await page.evaluate(() => chaoslab.keys()), before, 'F6 or F10 was typed');
+      assert.deepEqual(await page.evaluate(() => window.keysSeen), { F6: false, F10: true });
+      assert.match(await page.evaluate(() => document.getElementById('help').textContent), /F10 leaves the screen/);
+    });
+  });
+});
+
+// Where a point of an element lies in the view: its centre, or (fx, fy) of its width and height.
+async function pointOf(page, selector, fx = 0.5, fy = 0.5) {
+  return page.evaluate((s, x, y) => {
+    const r = document.querySelector(s).getBoundingClientRect();
+    return [r.left + r.width * x, r.top + r.height * y];
+  }, selector, fx, fy);
+}
+
+test('the focus comes back to the screen, and the screen says when it has none', async () => {
+  await withSuite('', async (page) => {
+    await idle(page);
+    const state = () => page.evaluate(() => ({
+      focused: document.activeElement === document.getElementById('screen'), notice: chaoslab.notice(),
+    }));
+    assert.deepEqual(await state(), { focused: true, notice: '' });
+    assert.notEqual(await page.evaluate(() => getComputedStyle(document.getElementById('screen')).outlineStyle),
+                    'none', 'the screen shows no focus ring');
+    // The black margin beside the screen, the line of help and the notice itself each give the
+    // focus back.
+    const places = [() => pointOf(page, '#screen-area', 0.002, 0.5), () => pointOf(page, '#help', 0.9),
+                    () => pointOf(page, '#notice')];
+    for (const place of places) {
+      await page.evaluate(() => document.getElementById('screen').blur());
+      await sleep(50);
+      assert.deepEqual(await state(), { focused: false, notice: 'Click here to go on' });
+      const [x, y] = await place();
+      await page.click(x, y);
+      await sleep(50);
+      assert.deepEqual(await state(), { focused: true, notice: '' });
+    }
+    await play(page, ['type c', 'idle']);
+    assert.equal(await page.title(), 'cornerhop - chaoslab', 'keys after the click were lost');
+  });
+});
+
+test('the line under the screen says how to use the suite', async () => {
+  await withSuite('', async (page) => {
+    const help = await page.evaluate(() => document.getElementById('help').textContent);
+    assert.match(help, /bright letter/);
+    assert.match(help, /Esc goes back/);
+  });
+});
+
+test('a tap on a menu entry\'s line types its key letter', async () => {
+  await withSuite('', async (page) => {
+    await idle(page);
+    // "Population Growth": row 11, columns 12 to 28 of 80, tapped at its end.
+    const [x, y] = await pointOf(page, '#screen', 26.5 / 80, 10.5 / 25);
+    await page.click(x, y);
+    await idle(page);
+    assert.equal(await page.title(), 'growthlab - chaoslab');
+  });
+});
+
+// The touch keys, in the order a test types them, by their KeyboardEvent.key names.
+const TOUCH_KEYS = ['1', '2', '3', '4', '5', '6', '7', '8', '9', '0', '.', '-', 'E', ' ', 'Escape',
+                    'ArrowLeft', 'ArrowUp', 'ArrowDown', 'ArrowRight', 'Backspace', 'Enter'];
+
+test('the touch key strip types what the keys type, and fits a phone held either way', async (t) => {
+  await t.test('its keys at a typed answer', async () => {
+    await withSuite('?keys=on', async (page) => {
+      const keys = await page.evaluate(() => [...document.querySelectorAll('#touch-keys button[data-key]')]
+        .map((b) => b.dataset.key));
+      assert.deepEqual(keys, TOUCH_KEYS);
+      const script = ['idle', 'type n', 'idle', 'type {enter}', 'idle'];
+      await play(page, script);
+      for (const key of ['-', '1', '.', '5', 'Backspace', 'Backspace', '2', 'E', 'Enter']) {
+        const [x, y] = await pointOf(page, `#touch-keys button[data-key="${key}"]`);
+        await page.click(x, y);
+      }
+      await idle(page);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'screen');
+      await expectNativeScreen(page, 'touch keys at a typed answer',
+                               [...script, 'type -1.5{backspace}{backspace}2E{enter}', 'idle']);
+    });
+  });
+  for (const [width, height] of [[390, 844], [844, 390]]) {
+    await t.test(`a phone of ${width} x ${height}`, async () => {
+      await withSuite('?keys=on', async (page) => {
+        await page.setViewport(width, height);
+        await sleep(200);
+        const shape = await page.evaluate(() => {
+          const box = (e) => e.getBoundingClientRect();
+          const screen = box(document.getElementById('screen'));
+          const keys = [...document.querySelectorAll('#touch-keys button')].map(box);
+          return { screen: [screen.left, screen.top, screen.right, screen.bottom], view: [innerWidth, innerHeight],
+                   keys: keys.map((k) => [k.left, k.top, k.right, k.bottom]) };
+        });
+        const [left, top, right, bottom] = shape.screen;
+        assert.ok(Math.abs((right - left) / (bottom - top) - 4 / 3) < 0.02, `the screen is not 4:3: ${shape.screen}`);
+        assert.ok(left >= 0 && top >= 0 && right <= shape.view[0], `the screen is outside the view: ${shape.screen}`);
+        assert.equal(shape.keys.length, TOUCH_KEYS.length + 1);
+        for (const k of shape.keys) {
+          assert.ok(k[0] >= 0 && k[2] <= shape.view[0] && k[3] <= shape.view[1], `a key is outside the view: ${k}`);
+          assert.ok(k[1] >= bottom, `a key is over the screen: ${k}`);
+          assert.ok(k[2] - k[0] >= 30 && k[3] - k[1] >= 30, `a key is too small for a finger: ${k}`);
+        }
+      });
+    });
+  }
+});
+
+test('the screen\'s text stands in a live region, as the native runner reads it', async () => {
+  for (const script of [['idle'], ['idle', 'type c', 'idle']]) {
+    await withSuite('', async (page) => {
+      await play(page, script);
+      const expected = nativeText(script);
+      await waitFor(page, (text) => chaoslab.screenText() === text, 3000, 'the screen text', expected)
+        .catch(async () => assert.equal(await page.evaluate(() => chaoslab.screenText()), expected));
+      assert.equal(await page.evaluate(() => document.getElementById('screen-text').getAttribute('aria-live')),
+                   'polite');
+    });
+  }
+});
+
+test('the screen is sharp at a scale that is not whole', async () => {
+  await withSuite('', async (page) => {
+    await page.setViewport(1366, 768);
+    await sleep(200);
+    await idle(page);
+    const s = await page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const shown = canvas.getBoundingClientRect();
+      const { x, y } = chaoslab.scale();
+      // Each screen pixel is a block of x by y canvas pixels of its colour.
+      const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+      const screen = chaoslab.rgba();
+      let wrong = 0;
+      for (let row = 0; row < canvas.height; row++)
+        for (let column = 0; column < canvas.width; column++) {
+          const from = (Math.floor(row / y) * 640 + Math.floor(column / x)) * 4, to = (row * canvas.width + column) * 4;
+          if (drawn[to] !== screen[from] || drawn[to + 1] !== screen[from + 1] || drawn[to + 2] !== screen[from + 2])
+            wrong++;
+        }
+      return { x, y, width: canvas.width, height: canvas.height, shown: [shown.width * devicePixelRatio, shown.height * devicePixelRatio],
+               wrong, rendering: getComputedStyle(canvas).imageRendering };
+    });
+    assert.equal(s.width, 640 * s.x);
+    assert.equal(s.height, 350 * s.y);
+    assert.ok(s.x >= s.shown[0] / 640 && s.x - 1 < s.shown[0] / 640, `not the next whole multiple across: ${JSON.stringify(s)}`);
+    assert.ok(s.y >= s.shown[1] / 350 && s.y - 1 < s.shown[1] / 350, `not the next whole multiple down: ${JSON.stringify(s)}`);
+    assert.equal(s.wrong, 0, 'canvas pixels that are not their screen pixel');
+    assert.equal(s.rendering, 'auto', 'the browser scales the canvas down with nearest pixels');
+  });
+});
+
+// Each way the suite can fail to load is said in plain words, with what to do.
+const FAILURES = [
+  { name: 'opened as a file', open: () => 'file://' + path.join(site, 'index.html'),
+    says: [/tools\/web\.sh/, /build\/web\/site\//, /web server/] },
+  { name: 'the module missing on the server', serve: { missing: ['chaoslab.wasm'] },
+    says: [/chaoslab\.wasm/, /Copy all of build\/web\/site\//] },
+  { name: 'a server policy that forbids WebAssembly',
+    serve: { headers: { 'Content-Security-Policy': "default-src 'self'" } }, says: [/'wasm-unsafe-eval'/] },
+];
+
+test('a suite that cannot load says why, in plain words', async (t) => {
+  for (const { name, open, serve, says } of FAILURES) {
+    await t.test(name, async () => {
+      const own = serve ? await serveSite(site, serve) : null;
+      const tab = await engine.newTab();
+      try {
+        await tab.goto(open ? open() : own.url);
+        await waitFor(tab, () => window.chaoslab && (chaoslab.ready() || chaoslab.notice() !== ''), 20000,
+                      'the suite to load or to say why not');
+        if (open && await tab.evaluate(() => chaoslab.ready())) return;  // this engine loads files
+        const said = await tab.evaluate(() => [chaoslab.notice(), chaoslab.status()]);
+        for (const text of said) for (const word of says) assert.match(text, word);
+        assert.doesNotMatch(said[0], /ASSERTIONS|-s |abort\(/);
+      } finally {
+        await tab.close();
+        own?.close();
+      }
+    });
+  }
+});
+
+test('a page opened once starts again without the network', async () => {
+  const own = await serveSite();
+  const tab = await engine.newTab();
+  try {
+    await tab.goto(own.url);
+    await waitFor(tab, () => window.chaoslab && chaoslab.ready(), 20000, 'the suite to load');
+    const note = await tab.evaluate(() => chaoslab.offlineNote());
+    if (note) {
+      // This engine keeps no copy: the page says so.
+      assert.match(await tab.evaluate(() => chaoslab.status()), /keeps no copy|would not keep/);
+      console.log(`# ${engineName} keeps no copy: ${note}`);
+      return;
+    }
+    await waitFor(tab, async () => (await navigator.serviceWorker.ready) &&
+                  (await caches.keys()).length > 0 && (await (await caches.open('chaoslab')).keys()).length >= 8,
+                  20000, 'the site to be kept');
+    own.close();  // the network is gone
+    await tab.reload();
+    await waitFor(tab, () => window.chaoslab && chaoslab.ready(), 20000, 'the suite to load without the network');
+    await idle(tab);
+    assert.equal(await tab.title(), 'menu - chaoslab');
+    await expectNativeScreen(tab, 'menu without the network', ['idle']);
+  } finally {
+    await tab.close();
+    own.close();
+  }
 });
 
 test('the end of the suite is said, and a key starts the menu again', async () => {
