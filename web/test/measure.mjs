@@ -1,60 +1,104 @@
-// Figures of the browser edition in Debian's headless chromium (a measurement, not a test):
-// points per second of cornerhop's classic game at speed 3 and of its hexagon game, which has no
-// pause, counted as the games' keyboard polls (one a point); and the renderer's CPU while the
-// suite's menu, and a prompt with its blinking cursor, wait for a key.
+// Figures of the browser edition (a measurement, not a test), in one run on this machine: the
+// site's transfer size, and in each engine of CHAOSLAB_BROWSERS (default all three) the load time
+// to the menu, the hexagon game's points per second beside the native build's (its real clock,
+// build/bench/bin/cornerhop_bench, measured in the same run, before and after the engines), and
+// the page's CPU while the menu waits for a key.
 //
-// node measure.mjs [SECONDS]; compare with build/bench/bin/cornerhop_bench and bench/idle_cpu.
+// node measure.mjs [SECONDS]; needs the bench preset built (cmake --build --preset bench).
+
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
 
 import {
-  findChromium, openSuite, play, rendererPercent, rendererTicks, serveSite, sleep, startBrowser,
+  ENGINES, openSuite, play, rendererPercent, rendererTicks, root, serveSite, site, sleep, startEngine,
+  waitFor,
 } from './browser.mjs';
 
 const seconds = Number(process.argv[2] || 10);
-const chromium = findChromium();
-if (!chromium) {
-  console.error('no chromium (tools/setup.sh installs it)');
-  process.exit(2);
-}
-const server = await serveSite();
-const { browser, close } = await startBrowser(chromium);
+const engines = (process.env.CHAOSLAB_BROWSERS || 'chromium,firefox,webkit').split(',');
+const bench = path.join(root, 'build', 'bench', 'bin', 'cornerhop_bench');
 
-async function pointsPerSecond(script) {
-  const page = await openSuite(browser, server.url);
-  await play(page, script);
+// The native build's hexagon game on its real clock, in points per second.
+function nativeRate() {
+  const run = spawnSync(bench, ['--benchmark_filter=hexagon_game_real_clock', '--benchmark_format=json',
+                                `--benchmark_min_time=${Math.min(seconds, 5)}`], { encoding: 'utf8' });
+  if (run.status !== 0) throw new Error(`${bench} failed (cmake --build --preset bench): ${run.stderr}`);
+  return JSON.parse(run.stdout).benchmarks[0].items_per_second;
+}
+
+function transferSize() {
+  let raw = 0, gzipped = 0;
+  for (const name of fs.readdirSync(site)) {
+    const data = fs.readFileSync(path.join(site, name));
+    raw += data.length;
+    gzipped += zlib.gzipSync(data, { level: 9 }).length;
+  }
+  return { raw, gzipped };
+}
+
+async function loadMs(engine, url) {
+  const tab = await engine.newTab();
+  const start = Date.now();
+  await tab.goto(url);
+  await waitFor(tab, () => window.chaoslab && chaoslab.ready() && chaoslab.waiting(), 30000, 'the menu');
+  const ms = Date.now() - start;
+  await tab.close();
+  return ms;
+}
+
+async function hexagonRate(engine, url) {
+  const tab = await openSuite(engine, url);
+  await play(tab, ['idle', 'type c', 'idle', 'type h', 'idle', 'type {enter}']);
   await sleep(1000);  // into the game's loop
-  const p0 = await page.evaluate(() => chaoslab.polls());
+  const p0 = await tab.evaluate(() => chaoslab.polls());
   const t0 = Date.now();
   await sleep(seconds * 1000);
-  const p1 = await page.evaluate(() => chaoslab.polls());
+  const p1 = await tab.evaluate(() => chaoslab.polls());
   const rate = ((p1 - p0) * 1000) / (Date.now() - t0);
-  await page.close();
+  await tab.close();
   return rate;
 }
 
-async function idleCpu(script) {
-  const page = await openSuite(browser, server.url);
-  await play(page, script);
-  await sleep(3000);  // the renderers of pages closed before have ended by now
-  const before = rendererTicks(browser.process());
+async function idleCpu(engine, url) {
+  const tab = await openSuite(engine, url);
+  await play(tab, ['idle']);
+  await sleep(3000);  // past the menu's first second of polls; closed pages' processes gone
+  const before = rendererTicks(engine);
   await sleep(seconds * 1000);
-  const percent = rendererPercent(before, rendererTicks(browser.process()), seconds);
-  await page.close();
+  const percent = rendererPercent(before, rendererTicks(engine), seconds);
+  await tab.close();
   return percent;
 }
 
-const classic = await pointsPerSecond(['idle', 'type c', 'idle', 'type p', 'idle', 'type {enter}']);
-console.log(`classic game at speed 3: ${classic.toFixed(1)} points/s in the page`);
-const hexagon = await pointsPerSecond(['idle', 'type c', 'idle', 'type h', 'idle', 'type {enter}']);
-console.log(`hexagon game: ${(hexagon / 1e6).toFixed(2)} M points/s in the page`);
-// Three stretches each: a busy machine makes single figures vary.
-const thrice = async (script) => {
-  const figures = [];
-  for (let i = 0; i < 3; i++) figures.push((await idleCpu(script)).toFixed(2) + '%');
-  return figures.join(', ');
-};
-console.log(`renderer CPU over ${seconds} s, the menu waiting: ${await thrice(['idle'])} of a core`);
-console.log(`renderer CPU over ${seconds} s, pixeltrack's prompt with its blinking cursor: ` +
-            `${await thrice(['idle', 'type n', 'idle', 'type {enter}', 'idle'])} of a core`);
-
-await close();
+const size = transferSize();
+console.log(`the site: ${(size.raw / 1024).toFixed(0)} KB, ${(size.gzipped / 1024).toFixed(0)} KB gzipped`);
+const server = await serveSite();
+const nativeBefore = nativeRate();
+console.log(`native hexagon game: ${(nativeBefore / 1e6).toFixed(2)} M points/s`);
+const rows = [];
+for (const name of engines) {
+  if (!ENGINES[name]?.find()) {
+    console.log(`${name}: not here`);
+    continue;
+  }
+  const engine = await startEngine(name);
+  try {
+    await loadMs(engine, server.url);  // a first load, which compiles the module once
+    const load = await loadMs(engine, server.url);
+    const rate = await hexagonRate(engine, server.url);
+    const cpu = await idleCpu(engine, server.url);
+    rows.push({ name, load, rate, cpu });
+    console.log(`${name}: load ${load} ms, hexagon ${(rate / 1e6).toFixed(2)} M points/s ` +
+                `(${((100 * rate) / nativeBefore).toFixed(0)}% of native), idle ${cpu.toFixed(2)}% of a core`);
+  } finally {
+    await engine.close();
+  }
+}
+const nativeAfter = nativeRate();
+const native = (nativeBefore + nativeAfter) / 2;
+console.log(`native hexagon game after: ${(nativeAfter / 1e6).toFixed(2)} M points/s`);
+for (const { name, rate } of rows)
+  console.log(`${name}: ${((100 * rate) / native).toFixed(0)}% of native (mean of before and after)`);
 server.close();
