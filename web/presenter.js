@@ -14,7 +14,8 @@
   const CURSOR_FIRST_LINE = 11, CURSOR_LAST_LINE = 12, BLINK_HALF_PERIOD_MS = 267;
   const BELL_MS = 180, BELL_HZ = 880;
   const FRAME_MS = 16;
-  const MAX_MULTIPLE = 6;  // the canvas's largest multiple of the screen each way
+  const MAX_MULTIPLE = 6;
+  const GROWING_FRAME_MS = 30;  // a drawing that goes on shows a frame at most this often  // the canvas's largest multiple of the screen each way
 
   // The keys that text does not give: character 0 and a scan code, or one control character,
   // as the window maps them (display/window.cpp).
@@ -202,6 +203,7 @@
   function drawFrame() {
     drawPending = false;
     const now = performance.now();
+    if (!ready) return;
     const counter = u32(L.changeCounter);
     const drawn = counter !== shownCounter;
     if (drawn && changeSeen < 0) changeSeen = now;
@@ -209,6 +211,12 @@
     // finish, so a new screen appears whole rather than half drawn; a long drawing, already on
     // the screen in the frame before, shows as it grows, every frame.
     if (drawn && u32(L.waiting) === 0 && now - changeSeen < FRAME_MS && now - lastDrawn > 2 * FRAME_MS) {
+      requestDraw();
+      return;
+    }
+    // A drawing that goes on shows every other frame, 30 times a second: enough to see it grow,
+    // and the page's own drawing (slow in some engines' canvas, WebKit's) takes half the time.
+    if (drawn && u32(L.waiting) === 0 && now - lastDrawn < GROWING_FRAME_MS) {
       requestDraw();
       return;
     }

@@ -51,7 +51,7 @@ async function loadMs(engine, url) {
 async function hexagonRate(engine, url) {
   const tab = await openSuite(engine, url);
   await play(tab, ['idle', 'type c', 'idle', 'type h', 'idle', 'type {enter}']);
-  await sleep(1000);  // into the game's loop
+  await sleep(2000);  // into the game's loop, and past the engine's first compilations of it
   const p0 = await tab.evaluate(() => chaoslab.polls());
   const t0 = Date.now();
   await sleep(seconds * 1000);
