@@ -19,6 +19,7 @@
 
 #include "display/child.h"
 #include "display/picture.h"
+#include "display/presentation.h"
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -285,7 +286,6 @@ class window {
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
-    if (tall_ != nullptr) SDL_FreeSurface(tall_);
     if (converted_ != nullptr) SDL_FreeSurface(converted_);
     if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -525,7 +525,7 @@ class window {
     }
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     placement sent{};
-    if (!stretch_part(source, tall_, surface, place_, x0, y0, x1, y1, sent)) return failed();
+    if (!presentation_.show(source, surface, x0, y0, x1, y1, sent)) return failed();
     if (whole) {
       SDL_UpdateWindowSurface(window_);
     } else {
@@ -536,26 +536,15 @@ class window {
   }
 
   // A new or resized window surface: where the screen goes in it, and the screen and its
-  // stretch in the window's pixel format (SDL stretches with nearest pixels only between
-  // surfaces of one format).
+  // scaling in the window's pixel format (SDL scales only between surfaces of one format).
   bool take(SDL_Surface* surface) {
     surface_ = nullptr;
-    place_ = place_4_3(surface->w, surface->h);
-    for (SDL_Surface** s : {&converted_, &tall_}) {
-      if (*s != nullptr) SDL_FreeSurface(*s);
-      *s = nullptr;
-    }
-    const auto make = [surface](int height) {
-      SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(
-          0, screen_width, height, surface->format->BitsPerPixel, surface->format->format);
-      // An alpha channel would make SDL blend rather than copy.
-      if (s != nullptr) SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-      return s;
-    };
+    if (converted_ != nullptr) SDL_FreeSurface(converted_);
+    converted_ = nullptr;
     if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
-        (converted_ = make(screen_height)) == nullptr)
+        (converted_ = surface_like(surface, screen_width, screen_height)) == nullptr)
       return false;
-    if ((tall_ = make(place_.height)) == nullptr) return false;
+    if (!presentation_.take(surface)) return false;
     surface_ = surface;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
@@ -583,10 +572,9 @@ class window {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last seen
   int surface_w_ = 0, surface_h_ = 0;
-  placement place_{0, 0, screen_width, screen_height};  // where the screen goes in it
-  SDL_Surface* shown_surface_ = nullptr;                // shown_ as an SDL surface
-  SDL_Surface* converted_ = nullptr;  // shown_ in the window's pixel format, when that differs
-  SDL_Surface* tall_ = nullptr;       // the screen stretched to the placement's height
+  presentation presentation_;             // where the screen goes in it, and its scaling
+  SDL_Surface* shown_surface_ = nullptr;  // shown_ as an SDL surface
+  SDL_Surface* converted_ = nullptr;      // shown_ in the window's pixel format, when that differs
   bell bell_;
   std::thread watcher_;
   Uint32 program_ended_event_ = 0;
