@@ -249,6 +249,25 @@ test('the touch key strip types what the keys type, and fits a phone held either
                                [...script, 'type -1.5{backspace}{backspace}2E{enter}', 'idle']);
     });
   });
+  await t.test('its letters key opens the keyboard, whose letters reach the program', async () => {
+    await withSuite('?keys=on', async (page) => {
+      await idle(page);
+      const [x, y] = await pointOf(page, '#letters');
+      await page.click(x, y);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'letters-box');
+      assert.equal(await page.evaluate(() => chaoslab.notice()), '', 'the screen says it has no focus');
+      // A device keyboard's letter arrives as text put into the box.
+      await page.evaluate(() => {
+        const box = document.getElementById('letters-box');
+        box.value += 'c';
+        box.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: 'c' }));
+      });
+      await idle(page);
+      assert.equal(await page.title(), 'cornerhop - chaoslab');
+      await play(page, ['type q', 'idle']);  // a real key in the box types too
+      assert.equal(await page.title(), 'menu - chaoslab');
+    });
+  });
   for (const [width, height] of [[390, 844], [844, 390]]) {
     await t.test(`a phone of ${width} x ${height}`, async () => {
       await withSuite('?keys=on', async (page) => {
