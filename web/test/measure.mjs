@@ -1,12 +1,12 @@
 // Figures of the browser edition (a measurement, not a test), in one run on this machine: the
 // site's transfer size, and in each engine of CHAOSLAB_BROWSERS (default all three) the load time
 // to the menu, the hexagon game's points per second beside the native build's (its real clock,
-// build/bench/bin/cornerhop_bench, measured in the same run, before and after the engines), and
-// the page's CPU while the menu waits for a key.
+// build/bench/bin/cornerhop_bench) measured at the same time, so that a machine busy with other
+// work slows both alike, and the page's CPU while the menu waits for a key.
 //
 // node measure.mjs [SECONDS]; needs the bench preset built (cmake --build --preset bench).
 
-import { spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -20,12 +20,21 @@ const seconds = Number(process.argv[2] || 10);
 const engines = (process.env.CHAOSLAB_BROWSERS || 'chromium,firefox,webkit').split(',');
 const bench = path.join(root, 'build', 'bench', 'bin', 'cornerhop_bench');
 
-// The native build's hexagon game on its real clock, in points per second.
-function nativeRate() {
-  const run = spawnSync(bench, ['--benchmark_filter=hexagon_game_real_clock', '--benchmark_format=json',
-                                `--benchmark_min_time=${Math.min(seconds, 5)}`], { encoding: 'utf8' });
-  if (run.status !== 0) throw new Error(`${bench} failed (cmake --build --preset bench): ${run.stderr}`);
-  return JSON.parse(run.stdout).benchmarks[0].items_per_second;
+// The native build's hexagon game on its real clock, in points per second, over about `time`
+// seconds, as it goes on beside whatever else runs.
+function nativeRate(time) {
+  return new Promise((resolve, reject) => {
+    const run = spawn(bench, ['--benchmark_filter=hexagon_game_real_clock', '--benchmark_format=json',
+                              `--benchmark_min_time=${time}`], { stdio: ['ignore', 'pipe', 'pipe'] });
+    let out = '', err = '';
+    run.stdout.on('data', (d) => (out += d));
+    run.stderr.on('data', (d) => (err += d));
+    run.on('error', reject);
+    run.on('close', (code) => {
+      if (code !== 0) reject(new Error(`${bench} failed (cmake --build --preset bench): ${err}`));
+      else resolve(JSON.parse(out).benchmarks[0].items_per_second);
+    });
+  });
 }
 
 function transferSize() {
@@ -48,17 +57,19 @@ async function loadMs(engine, url) {
   return ms;
 }
 
-async function hexagonRate(engine, url) {
+// The page's hexagon game in points per second, and the native build's measured meanwhile.
+async function hexagonRates(engine, url) {
   const tab = await openSuite(engine, url);
   await play(tab, ['idle', 'type c', 'idle', 'type h', 'idle', 'type {enter}']);
   await sleep(2000);  // into the game's loop, and past the engine's first compilations of it
+  const native = nativeRate(seconds);
   const p0 = await tab.evaluate(() => chaoslab.polls());
   const t0 = Date.now();
   await sleep(seconds * 1000);
   const p1 = await tab.evaluate(() => chaoslab.polls());
   const rate = ((p1 - p0) * 1000) / (Date.now() - t0);
   await tab.close();
-  return rate;
+  return { rate, native: await native };
 }
 
 async function idleCpu(engine, url) {
@@ -75,9 +86,6 @@ async function idleCpu(engine, url) {
 const size = transferSize();
 console.log(`the site: ${(size.raw / 1024).toFixed(0)} KB, ${(size.gzipped / 1024).toFixed(0)} KB gzipped`);
 const server = await serveSite();
-const nativeBefore = nativeRate();
-console.log(`native hexagon game: ${(nativeBefore / 1e6).toFixed(2)} M points/s`);
-const rows = [];
 for (const name of engines) {
   if (!ENGINES[name]?.find()) {
     console.log(`${name}: not here`);
@@ -87,18 +95,13 @@ for (const name of engines) {
   try {
     await loadMs(engine, server.url);  // a first load, which compiles the module once
     const load = await loadMs(engine, server.url);
-    const rate = await hexagonRate(engine, server.url);
+    const { rate, native } = await hexagonRates(engine, server.url);
     const cpu = await idleCpu(engine, server.url);
-    rows.push({ name, load, rate, cpu });
-    console.log(`${name}: load ${load} ms, hexagon ${(rate / 1e6).toFixed(2)} M points/s ` +
-                `(${((100 * rate) / nativeBefore).toFixed(0)}% of native), idle ${cpu.toFixed(2)}% of a core`);
+    console.log(`${name}: load ${load} ms, hexagon ${(rate / 1e6).toFixed(2)} M points/s beside ` +
+                `${(native / 1e6).toFixed(2)} M natively (${((100 * rate) / native).toFixed(0)}%), ` +
+                `idle ${cpu.toFixed(2)}% of a core`);
   } finally {
     await engine.close();
   }
 }
-const nativeAfter = nativeRate();
-const native = (nativeBefore + nativeAfter) / 2;
-console.log(`native hexagon game after: ${(nativeAfter / 1e6).toFixed(2)} M points/s`);
-for (const { name, rate } of rows)
-  console.log(`${name}: ${((100 * rate) / native).toFixed(0)}% of native (mean of before and after)`);
 server.close();
