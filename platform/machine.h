@@ -178,7 +178,22 @@ class machine {
   void scroll_window();
   void fill_pixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
   void set_pixel(int x, int y, int colour);  // clipped to the viewport
-  void changed();
+  void line_pixels(int x1, int y1, int x2, int y2, int colour);
+  void plot_guarded(double x, double y, std::optional<double> colour);
+  void changed() {
+    // The program is the only writer of the counter, so a plain increment is enough.
+    vm_.change_counter.store(vm_.change_counter.load(std::memory_order_relaxed) + 1,
+                             std::memory_order_release);
+  }
+  // Every call that changes the screen passes here first; at full speed that is one comparison.
+  void operation() {
+    if (vm_.pace_rate.load(std::memory_order_relaxed) != 0) [[unlikely]]
+      wait_for_pace();
+  }
+  void wait_for_pace();
+  // The program waits of its own accord; with the pace on, the wait comes on top of it.
+  template <typename wait>
+  void own_wait(wait w);
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);

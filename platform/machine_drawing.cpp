@@ -37,6 +37,7 @@ void machine::close_graphics() {
 
 void machine::clear_graphics() {
   require_graphics();
+  operation();
   std::memset(vm_.pixels, 0, sizeof vm_.pixels);
   for (auto& row : vm_.text)
     for (auto& cell : row) cell = {' ', static_cast<std::uint8_t>(s_->foreground), 0};
@@ -54,6 +55,7 @@ void machine::draw_rectangle(double x1, double y1, double x2, double y2) {
 
 void machine::draw_circle(double x, double y, double radius) {
   require_graphics();
+  operation();
   int cx = 0, cy = 0;
   if (!to_pixel(x, cx) || !to_pixel(y, cy) || std::isnan(radius)) return;
   const long long rx = round_half_away(std::fabs(radius), 0, pixel_limit);
@@ -66,7 +68,11 @@ void machine::draw_circle(double x, double y, double radius) {
           set_pixel(static_cast<int>(sx), static_cast<int>(sy), ink);
   };
   if (rx == 0 || ry == 0) {
-    draw_line(cx - rx, cy - ry, cx + rx, cy + ry, ink);
+    const auto clip = [](long long v) {
+      return static_cast<int>(std::clamp<long long>(v, -pixel_limit, pixel_limit));
+    };
+    line_pixels(clip(cx - rx), clip(cy - ry), clip(cx + rx), clip(cy + ry), ink);
+    changed();
     return;
   }
   // Midpoint ellipse, in two regions; doubles keep the large products exact enough.
@@ -99,6 +105,7 @@ void machine::draw_circle(double x, double y, double radius) {
 
 void machine::draw_text_at(double x, double y, std::string_view text) {
   require_graphics();
+  operation();
   int x0 = 0, y0 = 0;
   if (!to_pixel(x, x0) || !to_pixel(y, y0)) return;
   const int ink = s_->draw_colour;

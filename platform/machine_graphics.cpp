@@ -69,6 +69,7 @@ void machine::set_view(double x1, double y1, double x2, double y2, std::optional
                        std::optional<int> border) {
   int a = 0, b = 0, c = 0, d = 0;
   if (!to_pixel(x1, a) || !to_pixel(y1, b) || !to_pixel(x2, c) || !to_pixel(y2, d)) return;
+  if (fill || border) operation();
   if (a > c) std::swap(a, c);
   if (b > d) std::swap(b, d);
   s_->view_x1 = std::clamp(a, 0, screen_width - 1);
@@ -88,7 +89,10 @@ void machine::set_view(double x1, double y1, double x2, double y2, std::optional
   }
 }
 
-void machine::clear_view() { fill_pixels(s_->view_x1, s_->view_y1, s_->view_x2, s_->view_y2, 0); }
+void machine::clear_view() {
+  operation();
+  fill_pixels(s_->view_x1, s_->view_y1, s_->view_x2, s_->view_y2, 0);
+}
 
 void machine::set_pixel(int x, int y, int colour) {
   // Relative to the viewport and clipped to it.
@@ -99,7 +103,27 @@ void machine::set_pixel(int x, int y, int colour) {
 }
 
 void machine::plot(double x, double y, std::optional<double> colour) {
+  const state& s = *s_;
+  // The plain case, checked once: graphics open, full speed (the pace's one comparison), a colour
+  // of 0..15 and coordinates that round to whole numbers (round_small gives its flag for NaN and
+  // for anything too large). Within that range a coordinate off the viewport is off it whether
+  // clamped to the pixel limit or not. Anything else takes the guarded way.
+  const int px = round_small(x), py = round_small(y);
+  const int ink = colour ? round_small(*colour) : s.draw_colour;
+  if (s.graphics_failed || vm_.pace_rate.load(std::memory_order_relaxed) != 0 ||
+      px == round_small_failed || py == round_small_failed || static_cast<unsigned>(ink) > 15)
+      [[unlikely]]
+    return plot_guarded(x, y, colour);
+  // Relative to the viewport; one unsigned comparison clips each side.
+  if (static_cast<unsigned>(px) <= static_cast<unsigned>(s.view_x2 - s.view_x1) &&
+      static_cast<unsigned>(py) <= static_cast<unsigned>(s.view_y2 - s.view_y1))
+    vm_.pixels[py + s.view_y1][px + s.view_x1] = static_cast<std::uint8_t>(ink);
+  changed();
+}
+
+void machine::plot_guarded(double x, double y, std::optional<double> colour) {
   require_graphics();
+  operation();
   int px = 0, py = 0;
   if (!to_pixel(x, px) || !to_pixel(y, py)) return;
   set_pixel(px, py, colour ? to_colour(*colour) : s_->draw_colour);
@@ -109,6 +133,7 @@ void machine::plot(double x, double y, std::optional<double> colour) {
 void machine::draw_line(double x1, double y1, double x2, double y2, std::optional<double> colour,
                         line_shape shape) {
   require_graphics();
+  operation();
   int a = 0, b = 0, c = 0, d = 0;
   if (!to_pixel(x1, a) || !to_pixel(y1, b) || !to_pixel(x2, c) || !to_pixel(y2, d)) return;
   const int ink = colour ? to_colour(*colour) : s_->draw_colour;
@@ -123,12 +148,17 @@ void machine::draw_line(double x1, double y1, double x2, double y2, std::optiona
     return;
   }
   if (shape == line_shape::box) {
-    draw_line(a, b, c, b, ink);
-    draw_line(a, d, c, d, ink);
-    draw_line(a, b, a, d, ink);
-    draw_line(c, b, c, d, ink);
-    return;
+    line_pixels(a, b, c, b, ink);
+    line_pixels(a, d, c, d, ink);
+    line_pixels(a, b, a, d, ink);
+    line_pixels(c, b, c, d, ink);
+  } else {
+    line_pixels(a, b, c, d, ink);
   }
+  changed();
+}
+
+void machine::line_pixels(int a, int b, int c, int d, int ink) {
   // Bresenham, both ends included. Coordinates are bounded by pixel_limit, so no overflow.
   long long x = a, y = b;
   const long long dx = std::llabs(static_cast<long long>(c) - a);
@@ -148,7 +178,6 @@ void machine::draw_line(double x1, double y1, double x2, double y2, std::optiona
       y += sy;
     }
   }
-  changed();
 }
 
 }  // namespace platform

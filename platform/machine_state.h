@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/machine.h"
+#include "platform/pace.h"
 #include "platform/random.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ struct machine::state {
   bool graphics_failed = false;  // open_graphics could not open the screen
   int pending_scan = -1;         // the second half of an extended key read by read_key
   random_sequence random;
+  pace_schedule pace;
 };
 
 }  // namespace platform

@@ -107,6 +107,7 @@ void machine::scroll_window() {
 }
 
 void machine::print_text(std::string_view text, line_end how) {
+  operation();
   for (char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
     if (c == 7) {
@@ -135,10 +136,11 @@ void machine::print_text(std::string_view text, line_end how) {
 }
 
 void machine::clear_screen() {
+  operation();
   if (vm_.mode == graphics_mode &&
       !(s_->view_x1 == 0 && s_->view_y1 == 0 && s_->view_x2 == screen_width - 1 &&
         s_->view_y2 == screen_height - 1)) {
-    clear_view();
+    fill_pixels(s_->view_x1, s_->view_y1, s_->view_x2, s_->view_y2, 0);
   } else {
     const auto bg = static_cast<std::uint8_t>(vm_.mode == graphics_mode ? 0 : s_->background);
     for (auto& row : vm_.text)
