@@ -20,6 +20,7 @@
 #include "display/child.h"
 #include "display/picture.h"
 #include "display/script.h"
+#include "display/window_pace.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -424,6 +425,15 @@ class window {
       }
       return;
     }
+    if (pace_key(key.keysym, vm_)) {
+      // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
+      if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
+        title_message_ = "full speed";
+        title_message_until_ = now_us() + title_message_us;
+      }
+      last_activity_ = now_us();
+      return;
+    }
     if (alt && key.keysym.scancode == SDL_SCANCODE_TAB) return;  // the window manager's
     type(key_code(key.keysym));
   }
@@ -563,7 +573,7 @@ class window {
   }
 
   void update_title(std::int64_t now) {
-    std::string title = running_name(vm_, name_);
+    std::string title = running_name(vm_, name_) + pace_title(vm_);
     if (!title_message_.empty()) {
       if (now < title_message_until_)
         title += " - " + title_message_;
@@ -619,7 +629,7 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-int run_window(const std::string& program_argument, bool no_graphics) {
+int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
@@ -632,6 +642,7 @@ int run_window(const std::string& program_argument, bool no_graphics) {
     return 1;
   }
   screen.memory().graphics_available = no_graphics ? 0 : 1;
+  screen.memory().pace_rate.store(speed, std::memory_order_relaxed);
   // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred
   // pixels); through OpenGL every update would redraw the whole window, which costs a lot
   // where OpenGL is done in software.
