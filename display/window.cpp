@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "display/picture.h"
 #include "display/script.h"
 #include "display/window_pace.h"
+#include "display/window_rest.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -286,6 +288,7 @@ class window {
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
+    rest_.reset();
     if (tall_ != nullptr) SDL_FreeSurface(tall_);
     if (converted_ != nullptr) SDL_FreeSurface(converted_);
     if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
@@ -308,7 +311,8 @@ class window {
       error = SDL_GetError();
       return false;
     }
-    program_ended_event_ = SDL_RegisterEvents(1);
+    program_ended_event_ = SDL_RegisterEvents(2);
+    rest_ = std::make_unique<window_rest>(vm_, program_ended_event_ + 1);
     read_refresh_rate();
     SDL_StartTextInput();
     return true;
@@ -320,13 +324,18 @@ class window {
     last_present_ = now_us() - frame_us_;
     blink_epoch_ = last_activity_ = now_us();
     for (;;) {
-      const std::int64_t wait_us = next_check(now_us()) - now_us();
+      const std::int64_t now = now_us();
+      std::int64_t wait_us = next_check(now) - now;
+      // Standing still, the window sleeps until the blink or news of a change.
+      const bool asleep = still(now) && !rest_->fall_asleep(shown_counter_);
+      if (still(now) && !asleep) wait_us = 0;
       const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout_ms) != 0) {
         handle(e);
         while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
       }
+      if (asleep) rest_->wake();
       if (quit_) return 0;
       if (program_gone_ && !program_.alive()) return ended();
       frame(now_us());
@@ -334,18 +343,24 @@ class window {
   }
 
  private:
-  // While the screen stands still the display looks at it less often; a key brings quick looks
-  // for a moment, so the answer to it shows as soon as the program has drawn it.
+  // While the screen stands still the display sleeps: until the cursor's blink, a window event,
+  // or the program's news that it drew something (window_rest.h), and at the longest for
+  // still_check_us, for a program that draws a long while without ever blocking. A key brings
+  // quick looks for a moment, so the answer to it shows as soon as the program has drawn it.
   static constexpr std::int64_t still_after_us = 1000000;
-  static constexpr std::int64_t still_check_us = 50000;
+  static constexpr std::int64_t still_check_us = 250000;
   static constexpr std::int64_t quick_check_us = 2000;
   static constexpr std::int64_t quick_for_us = 200000;
+
+  bool still(std::int64_t now) const {
+    return !pending_ && now >= quick_until_ && !stale_ && now - last_activity_ >= still_after_us;
+  }
 
   std::int64_t next_check(std::int64_t now) const {
     if (pending_)
       return now < last_present_ + frame_us_ ? last_present_ + frame_us_ : now + quick_check_us;
     if (now < quick_until_) return now + quick_check_us;
-    if (stale_ || now - last_activity_ < still_after_us) return now + frame_us_;
+    if (!still(now)) return now + frame_us_;
     std::int64_t due = now + still_check_us;
     if (vm_.mode == 0 && vm_.cursor_visible != 0) {
       const std::int64_t toggle =
@@ -599,7 +614,8 @@ class window {
   SDL_Surface* tall_ = nullptr;       // the screen stretched to the placement's height
   bell bell_;
   std::thread watcher_;
-  Uint32 program_ended_event_ = 0;
+  Uint32 program_ended_event_ = 0;  // and the next event number: news of a change
+  std::unique_ptr<window_rest> rest_;
   std::int64_t frame_us_ = 16667;
   std::int64_t blink_epoch_ = 0, last_activity_ = 0;
   std::int64_t last_present_ = 0, quick_until_ = 0;

@@ -76,6 +76,11 @@ struct video_memory {
 
   // --- the pace (set by the window, the page or the runner; kept across program starts) ---
   std::atomic<std::uint32_t> pace_rate;  // screen operations let through a second; 0: full speed
+
+  // --- the display's rest (a window that has seen no change for a while sleeps) ---
+  std::atomic<std::uint32_t> display_asleep;  // 1 while the display waits for news of a change
+  std::atomic<std::uint32_t> screen_news;     // bumped (and woken) by a program that blocks after
+                                              // drawing while the display sleeps
 };
 
 static_assert(std::is_standard_layout_v<video_memory>);
