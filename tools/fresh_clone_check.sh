@@ -70,7 +70,7 @@ chmod 0440 "$root/etc/sudoers.d/$user"
 [ ! -f "$HOME/.npmrc" ] || install -m 0600 "$HOME/.npmrc" "$root/home/$user/.npmrc"
 extra_ca=()
 if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
-  install -m 0644 "$NODE_EXTRA_CA_CERTS" "$root/etc/ssl/node-extra-ca.crt"
+  install -D -m 0644 "$NODE_EXTRA_CA_CERTS" "$root/etc/ssl/node-extra-ca.crt"
   extra_ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/node-extra-ca.crt)
 fi
 step "debootstrap, sudo and the user" $(($(date +%s) - start)) ok
