@@ -415,7 +415,9 @@ class window {
         key_down(e.key);
         break;
       case SDL_TEXTINPUT:
-        type(keys_from_text(e.text.text));
+        // The text of a display key (a pace key's "-", "=" or "0") is not the program's.
+        if (!drop_text_) type(keys_from_text(e.text.text));
+        drop_text_ = false;
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
@@ -424,6 +426,7 @@ class window {
   }
 
   void key_down(const SDL_KeyboardEvent& key) {
+    drop_text_ = false;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     // The display's own keys never reach the program.
@@ -441,6 +444,7 @@ class window {
       return;
     }
     if (pace_key(key.keysym, vm_)) {
+      drop_text_ = true;
       // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
       if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
         title_message_ = "full speed";
@@ -624,6 +628,7 @@ class window {
   int windowed_w_ = 0, windowed_h_ = 0;
   bool windowed_plain_ = true;  // not maximised before full screen
   bool quit_ = false;
+  bool drop_text_ = false;  // the text input that follows a display key
   bool program_gone_ = false;
   bool stale_ = true;
   std::uint32_t shown_counter_ = 0;

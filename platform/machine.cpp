@@ -1,6 +1,5 @@
-// The machine itself: its construction, the change counter every drawing operation bumps and the
-// pace those operations keep. The
-// operations live in one file per section of machine.h: machine_text.cpp, machine_input.cpp,
+// The machine itself: its construction and the pace its screen operations keep. The operations
+// live in one file per section of machine.h: machine_text.cpp, machine_input.cpp,
 // machine_keys.cpp, machine_graphics.cpp, machine_drawing.cpp and machine_starts.cpp.
 #include "platform/machine.h"
 
