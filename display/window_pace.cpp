@@ -7,7 +7,7 @@ namespace display {
 bool pace_key(const SDL_Keysym& key, platform::video_memory& vm) {
   if ((key.mod & KMOD_CTRL) == 0) return false;
   const std::uint32_t rate = vm.pace_rate.load(std::memory_order_relaxed);
-  std::uint32_t next = rate;
+  std::uint32_t next = 0;
   switch (key.sym) {
     case SDLK_MINUS:
     case SDLK_KP_MINUS:
@@ -20,8 +20,7 @@ bool pace_key(const SDL_Keysym& key, platform::video_memory& vm) {
       break;
     case SDLK_0:
     case SDLK_KP_0:
-      next = 0;
-      break;
+      break;  // full speed
     default:
       return false;
   }

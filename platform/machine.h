@@ -179,8 +179,8 @@ class machine {
   void new_line();
   void scroll_window();
   void fill_pixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
-  void set_pixel(int x, int y, int colour);  // clipped to the viewport
-  void line_pixels(int x1, int y1, int x2, int y2, int colour);
+  void set_pixel(int x, int y, int colour);               // clipped to the viewport
+  void line_pixels(int a, int b, int c, int d, int ink);  // (a, b) to (c, d), both included
   void plot_guarded(double x, double y, std::optional<double> colour);  // every case of plot
   void view_changed();
   void changed() {
