@@ -85,7 +85,7 @@ std::string trimmed(std::string text) {
 }
 
 // What the status line says.
-double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 8)); }
+double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 10)); }
 std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 25, 14)); }
 // The distance while the runs are still together: a few hundred-thousandths, in exponent form.
 bool tiny_distance(const session& s) {

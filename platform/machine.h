@@ -154,6 +154,7 @@ class machine {
   void plot(double x, double y, std::optional<double> colour = std::nullopt);  // nearest pixel
   void draw_line(double x1, double y1, double x2, double y2,
                  std::optional<double> colour = std::nullopt, line_shape shape = line_shape::line);
+  int point(double x, double y) const;  // the colour at a pixel of the viewport; -1 outside it
 
   // ---- graphics screen, as the drawing programs use it ----
   void open_graphics();   // 640 x 350, colour 15, the 8 x 8 font, the whole screen

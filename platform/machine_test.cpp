@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/session.h"
@@ -223,6 +224,13 @@ TEST(graphics, view_border_lies_one_pixel_outside_and_drawing_is_relative_and_cl
     m.plot(638, 100, 3);  // outside: clipped
     m.plot(-1, 5, 3);     // outside: clipped
     m.draw_line(-50, 200, 700, 200, 5);
+    // point reads back what the view shows, relative to it, and -1 outside it.
+    EXPECT_EQ(m.point(0, 0), 15);
+    EXPECT_EQ(m.point(637, 339), 2);
+    EXPECT_EQ(m.point(300, 199), 5);
+    EXPECT_EQ(m.point(300, 198), 0);
+    for (const auto& [x, y] : {std::pair{638.0, 100.0}, {-1.0, 5.0}, {5.0, 1e300}})
+      EXPECT_EQ(m.point(x, y), -1);
   });
   s.idle();
   for (int x : {0, 320, 639}) {
