@@ -321,7 +321,7 @@ growth fit_growth(std::span<const double> log_distances, double h) {
     }
   std::size_t lowest = 0;
   for (std::size_t n = 1; n <= last; ++n)
-    if (log_distances[n] < log_distances[lowest]) lowest = n;
+    if (log_distances[n] <= log_distances[lowest]) lowest = n;  // the latest of equal lows
   // A growing part has grown tenfold at least; else the line covers the whole run, and its slope
   // says whether the distance shrinks or stays.
   out.growing = log_distances[last] - log_distances[lowest] >= 1;

@@ -116,8 +116,8 @@ inline constexpr int picture_height = picture_bottom - picture_top + 1;
 inline constexpr double x_t_units = 40;                 // units of time across x against t
 inline constexpr double distance_units = 60;            // and across the distance view
 inline constexpr std::int64_t steps_per_window = 8000;  // x against t at the classic step
-// The distance view: log10 of the distance from 2 at the top of its plot to -16 at its bottom.
-inline constexpr double highest_log = 2, lowest_log = -16;
+// The distance view: log10 of the distance from 3 at the top of its plot to -16 at its bottom.
+inline constexpr double highest_log = 3, lowest_log = -16;
 inline constexpr int distance_plot_top = 4, distance_plot_bottom = 262;
 
 // A pixel of the picture, relative to its top-left pixel.
