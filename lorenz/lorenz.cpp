@@ -1062,19 +1062,22 @@ void lorenz::show_growth() {
     const double rate = g.rate();
     const std::string over =
         "t = " + fixed(g.from_t, "#######.#") + " to " + fixed(g.to_t, "#######.#");
-    if (g.growing && rate > 0.05) {
+    if (g.growing && rate > 0) {
       measured = "growth rate " + fixed(rate, "##.###") + " a unit of time, doubling time " +
                  fixed(g.doubling_time(), "####.##") + " (" + over + ")";
       meaning = "A straight line: the distance grows exponentially, tenfold every " +
                 fixed(std::numbers::ln10 / rate, "####.#") + " units.";
-    } else if (rate < -0.05) {
+    } else if (rate < -0.1) {
       measured = "growth rate " + fixed(rate, "##.###") +
                  " a unit of time: the distance halves every " +
                  fixed(g.doubling_time(), "####.##");
-      meaning = "The runs come together: they settle on the same place, and nothing is chaotic.";
+      meaning = "So far the distance shrinks: the runs are drawn together.";
+    } else if (rate <= 0.1) {
+      measured = "growth rate " + fixed(rate, "##.###") + " a unit of time (" + over + ")";
+      meaning = "So far the distance hardly changes: what starts close stays close.";
     } else {
       measured = "growth rate " + fixed(rate, "##.###") + " a unit of time (" + over + ")";
-      meaning = "So far the distance hardly grows: what starts close stays close.";
+      meaning = "So far it has grown less than tenfold: the line waits for a straight stretch.";
     }
   }
   const auto line = [this](int row, int colour, std::string text) {

@@ -864,7 +864,7 @@ TEST(lorenz_numbers, with_r_ten_both_runs_settle_on_a_steady_roll) {
   EXPECT_TRUE(std::regex_match(shown_distance(*s), std::regex(R"(0|[0-9.]+E-(09|1[0-9]))")))
       << shown_distance(*s);
   EXPECT_LT(printed_rate(*s), -0.1) << growth_words(*s);
-  EXPECT_NE(trimmed(s->row(23)).find("come together"), std::string::npos);
+  EXPECT_NE(trimmed(s->row(23)).find("the runs are drawn together"), std::string::npos);
   // Both heads at one place: one white marker, where the resting point is.
   keys_then_pause(*s, "pv");
   const lorenz::pixel rest = projection(view::x_z).of(one, 0);

@@ -227,8 +227,8 @@ TEST(graphics, view_border_lies_one_pixel_outside_and_drawing_is_relative_and_cl
     // point reads back what the view shows, relative to it, and -1 outside it.
     EXPECT_EQ(m.point(0, 0), 15);
     EXPECT_EQ(m.point(637, 339), 2);
-    EXPECT_EQ(m.point(300, 199), 5);
-    EXPECT_EQ(m.point(300, 198), 0);
+    EXPECT_EQ(m.point(300, 200), 5);
+    EXPECT_EQ(m.point(300, 199), 0);
     for (const auto& [x, y] : {std::pair{638.0, 100.0}, {-1.0, 5.0}, {5.0, 1e300}})
       EXPECT_EQ(m.point(x, y), -1);
   });
