@@ -800,6 +800,10 @@ projection lorenz::projection_for(std::int64_t first_step) const {
                     outlook{angle_, tilt_, scale_for(numbers_.system.r), numbers_.step});
 }
 
+std::int64_t lorenz::window_steps() const {
+  return steps_for(view_ == view::x_t ? x_t_units : distance_units, numbers_.step);
+}
+
 void lorenz::take_step() {
   run_1_ = runge_kutta_step(run_1_, numbers_.step, numbers_.system);
   run_2_ = runge_kutta_step(run_2_, numbers_.step, numbers_.system);
@@ -809,9 +813,7 @@ void lorenz::take_step() {
     log_distances_.push_back(log_distance(distance(run_1_, run_2_)));
   if (trail_) return;  // the frame redraws the trail
   if (view_ == view::x_t || view_ == view::distance) {
-    const std::int64_t window =
-        steps_for(view_ == view::x_t ? x_t_units : distance_units, numbers_.step);
-    if (n > 1 && (n - 1) % window == 0) {
+    if (n > 1 && (n - 1) % window_steps() == 0) {
       // The time axis is full: the next stretch of time starts on a clear picture.
       projection_ = projection_for(n - 1);
       m_.clear_view();
@@ -826,8 +828,7 @@ void lorenz::redraw_picture() {
   std::int64_t first = history_.first_kept();
   if (view_ == view::x_t || view_ == view::distance) {
     // The stretch of time that the latest step lies in.
-    const std::int64_t steps =
-        steps_for(view_ == view::x_t ? x_t_units : distance_units, numbers_.step);
+    const std::int64_t steps = window_steps();
     const std::int64_t window = last == 0 ? 0 : (last - 1) / steps;
     projection_ = projection_for(window * steps);
     first = std::max(first, window * steps);

@@ -217,6 +217,7 @@ class lorenz {
   void take_step();         // both runs one step on, drawn at once
   void redraw_picture();    // the view cleared, its axes, the steps kept, in this view
   projection projection_for(std::int64_t first_step) const;
+  std::int64_t window_steps() const;  // the steps across x against t or the distance view
   void draw_axes();
   void draw_distance_axes();
   void dotted_line(const state& from, std::int64_t from_step, const state& to,
