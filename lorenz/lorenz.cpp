@@ -1063,7 +1063,7 @@ void lorenz::show_growth() {
     const double rate = g.rate();
     const std::string over =
         "t = " + fixed(g.from_t, "#######.#") + " to " + fixed(g.to_t, "#######.#");
-    if (g.growing && rate > 0) {
+    if (g.growing && rate > 0.1) {
       measured = "growth rate " + fixed(rate, "##.###") + " a unit of time, doubling time " +
                  fixed(g.doubling_time(), "####.##") + " (" + over + ")";
       meaning = "A straight line: the distance grows exponentially, tenfold every " +
