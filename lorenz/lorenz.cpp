@@ -1,7 +1,6 @@
 #include "lorenz/lorenz.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -63,13 +62,16 @@ std::int64_t steps_for(double units, double h) {
   return std::max<std::int64_t>(1, platform::round_half_away(units / h, 1, 1LL << 40));
 }
 
-// A real typed as single precision, as the double it was typed as (99.96, not 99.9599990845).
+// A real typed as single precision, as the double of its seven digits (99.96, not 99.9599990845):
+// rounded to seven significant digits through a power of ten, which is exact up to 1E22.
 double as_typed(float typed) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, typed).ptr;
-  double out = 0;
-  std::from_chars(text, end, out);
-  return out;
+  const double v = typed;
+  if (v == 0 || !std::isfinite(v)) return v;
+  const int digits = 6 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  if (digits > 22 || digits < -22) return v;
+  double power = 1;
+  for (int i = 0; i < std::abs(digits); ++i) power *= 10;
+  return digits >= 0 ? std::round(v * power) / power : std::round(v / power) * power;
 }
 
 // A number of the distance view's lines: a picture format, its spaces before dropped.
