@@ -114,7 +114,7 @@ const text_line title_lines[] = {
     {11, 5, 7, "while they draw one curve, then they part, and the distance between"},
     {12, 5, 7, "them grows to the size of the butterfly that both of them trace."},
     {15, 6, 7, "Options..."},
-    {16, 6, 7, "V : change the View: x-z, x-y, y-z, x against time, turning 3-D."},
+    {16, 6, 7, "V : change the View: x-z, x-y, y-z, x against time, 3-D, distance."},
     {17, 6, 7, "P : Pause the drawing, and P again to go on."},
     {18, 6, 7, "F : Faster,   S : Slower."},
     {19, 6, 7, "R : show the second Run, or hide it."},
