@@ -898,13 +898,14 @@ constexpr int marker_half_width = 2, marker_half_height = 1;
 
 void lorenz::hide_markers() {
   // The second was drawn last, so it goes first.
-  for (auto mark = markers_.rbegin(); mark != markers_.rend(); ++mark) {
-    if (!mark->shown) continue;
+  for (std::size_t k = markers_.size(); k-- > 0;) {
+    marker& mark = markers_[k];
+    if (!mark.shown) continue;
     std::size_t i = 0;
     for (int dy = -marker_half_height; dy <= marker_half_height; ++dy)
       for (int dx = -marker_half_width; dx <= marker_half_width; ++dx, ++i)
-        if (mark->under[i] >= 0) m_.plot(mark->x + dx, mark->y + dy, mark->under[i]);
-    mark->shown = false;
+        if (mark.under[i] >= 0) m_.plot(mark.x + dx, mark.y + dy, mark.under[i]);
+    mark.shown = false;
   }
 }
 
