@@ -922,6 +922,20 @@ TEST(lorenz_markers, mark_the_heads_of_both_runs_in_every_view) {
   EXPECT_TRUE(marker_at(*s, projection(view::turning, 0, look).of(lorenz::start_1, 0), 15));
 }
 
+TEST(lorenz_markers, leave_no_trace_behind_them) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(1000);  // t about 32, every step still kept
+  keys_then_pause(*s, "");
+  const std::vector<int> drawn = picture(*s);
+  // Round all six views to the butterfly again: redrawn from the steps, with no marker ever drawn
+  // but the last.
+  s->type("vvvvvv");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  ASSERT_EQ(shown_view(*s), "x-z");
+  EXPECT_EQ(picture(*s), drawn);
+}
+
 TEST(lorenz_trail, older_parts_fade_through_darker_colours_and_go_in_every_view) {
   auto s = start();
   s->type(enter + "fffff");
