@@ -157,3 +157,29 @@ TEST(menu_keys, a_failed_start_is_reported_in_the_menus_name) {
   EXPECT_EQ(s.idle(), outcome::ended);
   EXPECT_EQ(s.exit_code(), 1);
 }
+
+// The two columns of programs.list's entries: five rows two apart each while ten fit, then rows
+// one apart, as many in the left column as in the right or one more.
+TEST(menu_layout, entries_fill_the_left_column_then_the_right_closer_when_there_are_more) {
+  const menu::listed_entry e{"p", "Entry", 0};
+  struct case_ {
+    std::size_t index, count;
+    int row, column;
+  };
+  for (const case_& c : std::vector<case_>{{0, 10, 9, 12},
+                                           {4, 10, 17, 12},
+                                           {5, 10, 9, 44},
+                                           {9, 10, 17, 44},
+                                           {1, 3, 11, 12},
+                                           {2, 4, 9, 44},
+                                           {5, 11, 14, 12},
+                                           {6, 11, 9, 44},
+                                           {10, 11, 13, 44},
+                                           {21, 22, 19, 44}}) {
+    SCOPED_TRACE(testing::Message() << c.index << " of " << c.count);
+    const menu::item placed = menu::place(c.index, c.count, e);
+    EXPECT_EQ(placed.row, c.row);
+    EXPECT_EQ(placed.column, c.column);
+    EXPECT_LT(placed.row, menu::quit_row);
+  }
+}
