@@ -353,16 +353,11 @@ void orbitride::show_lines_state() {
 // ------------------------------------------------------------------------------ title screen
 
 std::string orbitride::show_title() {
-  m_.set_colours(std::nullopt, colour::light_grey);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
-  m_.set_colours(colour::white, colour::cyan);
-  print_at(m_, 4, 30, "The Orbit Ride!");
-  print_at(m_, 6, 16, "Based on \"The chaoslab Notes\", by the chaoslab team");
-  shared::print_lines(m_, title_lines, colour::blue);
+  const text_line heading[] = {
+      {4, 30, colour::white, "The Orbit Ride!"},
+      {6, 16, colour::white, "Based on \"The chaoslab Notes\", by the chaoslab team"},
+  };
+  shared::draw_title_screen(m_, {}, heading, title_lines);
   m_.print_number(slow_down_amount_, end_line);
   print_at(m_, 22, 7, " <Q>  Quit program", stay);
   title_form_ = true;

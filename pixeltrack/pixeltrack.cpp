@@ -118,18 +118,10 @@ int pixeltrack::run_pixeltrack() {
 // ------------------------------------------------------------------------------ input form
 
 void pixeltrack::show_title() {
-  m_.set_colours(std::nullopt, colour::light_grey);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
-  m_.set_colours(colour::white, colour::cyan);
-  m_.set_cursor(4, 26);
-  m_.print_text("Create The Mandelbrot Set", end_line);
-  m_.print_text("", end_line);
-  m_.set_cursor(6, 16);
-  m_.print_text("Based on \"The CHAOS Lab\", by the chaoslab authors", end_line);
+  const text_line heading[] = {
+      {4, 26, colour::white, "Create The Mandelbrot Set"},
+      {6, 16, colour::white, "Based on \"The CHAOS Lab\", by the chaoslab authors"},
+  };
   const text_line purpose[] = {
       {11, 10, 7, "This program lets you follow the values of the numbers used in"},
       {13, 8, 7, "the calculations that lead to the Mandelbrot set.  For each point C"},
@@ -138,15 +130,14 @@ void pixeltrack::show_title() {
       {19, 8, 7, "Many programs make beautiful pictures of the Mandelbrot set, but"},
       {21, 8, 7, "few let you follow the numbers behind them.  This one does."},
   };
-  shared::print_lines(m_, purpose, colour::blue);
+  shared::draw_title_screen(m_, {}, heading, purpose);
   shared::wait_enter(m_, colour::black);
 }
 
 void pixeltrack::show_input_screen() {
   m_.set_colours(colour::light_grey, colour::blue);
   m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 10, 60, 4, colour::cyan);
+  shared::draw_panel(m_, 2, 10, 60, 4, colour::cyan);
   m_.set_colours(colour::white, colour::cyan);
   m_.set_cursor(3, 21);
   m_.print_text("Numeric Values of Mandelbrot set points", end_line);
