@@ -183,3 +183,14 @@ TEST(menu_layout, entries_fill_the_left_column_then_the_right_closer_when_there_
     EXPECT_LT(placed.row, menu::quit_row);
   }
 }
+
+// Whatever programs.list offers: each entry's key starts its build.
+TEST(menu_keys, every_entry_of_the_list_starts_its_build) {
+  for (const menu::item& e : menu::items) {
+    SCOPED_TRACE(e.text);
+    session s = menu_session();
+    s.type(std::string(1, e.text[e.hot]));
+    EXPECT_EQ(s.idle(), outcome::ended);
+    EXPECT_EQ(s.started_program(), e.program);
+  }
+}
