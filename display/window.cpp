@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/child.h"
+#include "display/desktop.h"
 #include "display/picture.h"
 #include "display/script.h"
 #include "platform/clock.h"
@@ -638,19 +639,24 @@ int run_window(const std::string& program_argument, bool no_graphics) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  if (!sdl.ok) {
-    std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", SDL_GetError());
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* named_driver = std::getenv("SDL_VIDEODRIVER");
+  const desktop_choice desktop =
+      choose_desktop(display, wayland, std::getenv("XDG_RUNTIME_DIR"), named_driver);
+  if (!desktop.refusal.empty()) {
+    std::fprintf(stderr, "%s\n", desktop.refusal.c_str());
     return 1;
   }
-  // With no desktop SDL falls back to drawing into memory, where nobody would see the program
-  // waiting for keys that can never come.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr,
-                 "chaoslab: no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
-                 "set); chaoslab --headless --script FILE runs a program without one\n");
+  if (!desktop.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver.c_str());
+  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Where the desktop cannot be reached SDL fails, or falls back to drawing into memory, where
+  // nobody would see the program waiting for keys that can never come.
+  const char* driver = sdl.ok ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!sdl.ok || (named_driver == nullptr && driver != nullptr &&
+                  (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))) {
+    const std::string message = unreachable_desktop(display, wayland, sdl.ok ? "" : SDL_GetError());
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }
   program_process program;
