@@ -11,7 +11,6 @@
 
 namespace lorenz {
 
-using platform::end_line;
 using platform::graphics_mode;
 using platform::stay;
 using platform::text_mode;

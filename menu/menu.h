@@ -1,6 +1,7 @@
 #pragma once
 // The suite's menu: lists every part of the suite and starts the one the user picks.
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <iterator>
@@ -52,9 +53,8 @@ static_assert(entry_count <= most_rows * std::size(columns),
 
 // A title ends a space before the next column (or the panel's last columns).
 constexpr bool every_title_fits() {
-  for (const listed_entry& e : listed)
-    if (std::string_view(e.text).size() > 31) return false;
-  return true;
+  return std::all_of(std::begin(listed), std::end(listed),
+                     [](const listed_entry& e) { return std::string_view(e.text).size() <= 31; });
 }
 static_assert(every_title_fits(), "a menu title of programs.list is longer than 31 characters");
 
