@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the formatting, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test, builds the browser edition and runs its tests in
-# headless chromium, builds the plain Release configuration a packager builds, makes and checks the
-# Debian package where dpkg-deb is there, then gives each fuzz target a short bounded run.
+# UndefinedBehaviorSanitizer and runs every test, runs clang-tidy on what changed, builds the
+# browser edition and runs its tests in headless chromium, builds the plain Release configuration
+# a packager builds, makes and checks the Debian package where dpkg-deb is there, then gives each
+# fuzz target a short bounded run.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -10,6 +11,8 @@ tools/format.sh --check
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test
+# clang-tidy on the C++ files that differ from main (none on main itself, or in a clone of it).
+tools/tidy.sh --changed
 # The browser edition, in headless chromium, against the test build's headless runner.
 tools/web_test.sh
 # What a packager runs: no preset, so warnings are only warnings, and it must build.

@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev clang libclang-rt-dev clang-format xvfb xdotool imagemagick xauth
+          libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy xvfb xdotool imagemagick
+          xauth
           # the Debian package (cpack's dependency list needs dpkg-shlibdeps and file) and the
           # validators of the package, its desktop entry, metainfo and manual page
           dpkg-dev file lintian desktop-file-utils appstream man-db
+          # hardening-check, which tools/check_package.sh runs on the packaged executables
+          devscripts
           # tools/make_icon.py renders the icon's PNG sizes with rsvg-convert
           librsvg2-bin
           # The browser edition: the compiler (whose JavaScript passes need node-acorn), the
