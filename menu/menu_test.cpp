@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/session.h"
 
 using testing_support::session;
@@ -79,23 +81,27 @@ TEST(menu_screen, the_keys_are_unique_letters_and_none_is_quit) {
   }
 }
 
-// Each key, in either case, starts its program; the menu stays until the program draws.
+// Each entry's key (programs.list's), in either case, starts its build; the menu stays until the
+// program draws.
 TEST(menu_keys, each_key_starts_its_program_in_either_case) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"c", "cornerhop"}, {"p", "growthlab"}, {"n", "pixeltrack"}, {"o", "orbitride"},
-      {"k", "relay1"},    {"m", "relay2"},    {"f", "relay3"},     {"l", "relay4"},
-      {"h", "relay5"},    {"b", "relay6"}};
-  for (const auto& [key, program] : cases) {
-    for (const std::string& typed : {key, platform::upper(key)}) {
+  for (const menu::item& e : menu::items) {
+    const std::string key(1, e.text[e.hot]);
+    for (const std::string& typed :
+         {key, std::string(1, static_cast<char>(std::tolower(key[0])))}) {
       SCOPED_TRACE(typed);
       session s = menu_session();
       s.type(typed);
       EXPECT_EQ(s.idle(), outcome::ended);
-      EXPECT_EQ(s.started_program(), program);
+      EXPECT_EQ(s.started_program(), e.program);
       EXPECT_EQ(s.log().programs_started.size(), 1u);
       EXPECT_EQ(s.text_at(9, 12, 10), "Chaos Game");
     }
   }
+  // The map, by its key M.
+  session s = menu_session();
+  s.type("m");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(s.started_program(), "relay2");
 }
 
 TEST(menu_keys, esc_and_q_leave_the_suite_with_exit_code_zero) {
@@ -181,16 +187,5 @@ TEST(menu_layout, entries_fill_the_left_column_then_the_right_closer_when_there_
     EXPECT_EQ(placed.row, c.row);
     EXPECT_EQ(placed.column, c.column);
     EXPECT_LT(placed.row, menu::quit_row);
-  }
-}
-
-// Whatever programs.list offers: each entry's key starts its build.
-TEST(menu_keys, every_entry_of_the_list_starts_its_build) {
-  for (const menu::item& e : menu::items) {
-    SCOPED_TRACE(e.text);
-    session s = menu_session();
-    s.type(std::string(1, e.text[e.hot]));
-    EXPECT_EQ(s.idle(), outcome::ended);
-    EXPECT_EQ(s.started_program(), e.program);
   }
 }
