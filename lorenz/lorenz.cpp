@@ -11,7 +11,6 @@
 
 namespace lorenz {
 
-using platform::end_line;
 using platform::graphics_mode;
 using platform::stay;
 using platform::text_mode;
@@ -551,21 +550,10 @@ int lorenz::run() {
 
 std::string lorenz::show_title_screen() {
   m_.set_screen_mode(text_mode);
-  m_.set_colours(std::nullopt, 7);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 3, 76, 23, 1);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 4, 3);
-  m_.set_colours(15, 3);
-  m_.set_cursor(4, 30);
-  m_.print_text("The LORENZ Attractor", end_line);
-  shared::print_lines(m_, title_lines, colour::blue);
-  // Single keys do everything here, so the cursor would only distract.
-  m_.set_cursor(24, 65, 0);
-  m_.set_colours(7, 0);
-  shared::show_cue(m_, 24, 65);
-  return shared::wait_for_keys(m_, {enter_key, "E", "Q", escape_key});
+  const text_line heading[] = {{4, 30, colour::white, "The LORENZ Attractor"}};
+  // Single keys do everything here, so the title screen hides the cursor.
+  return shared::title_screen(m_, {.panel_column = 3, .panel_width = 76, .banner_height = 4},
+                              heading, title_lines, {enter_key, "E", "Q", escape_key});
 }
 
 void lorenz::show_explanation() {
