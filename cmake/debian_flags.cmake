@@ -5,8 +5,9 @@
 function(chaoslab_use_debian_flags)
   find_program(DPKG_BUILDFLAGS dpkg-buildflags)
   if(NOT DPKG_BUILDFLAGS)
-    message(WARNING "CHAOSLAB_DEBIAN_FLAGS: dpkg-buildflags (dpkg-dev) is missing; building "
-                    "without Debian's hardening flags")
+    # The window of ./run.sh needs no packaging tools: a build for it goes on without them.
+    message(STATUS "Debian's build flags: dpkg-buildflags (dpkg-dev) is not installed; building "
+                   "with the compiler's own flags")
     return()
   endif()
   foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
