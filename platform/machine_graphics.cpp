@@ -110,6 +110,15 @@ void machine::set_pixel(int x, int y, int colour) {
   vm_.pixels[sy][sx] = static_cast<std::uint8_t>(colour);
 }
 
+int machine::point(double x, double y) const {
+  int px = 0, py = 0;
+  if (!to_pixel(x, px) || !to_pixel(y, py)) return -1;
+  const long long sx = static_cast<long long>(px) + d_.view_x1;
+  const long long sy = static_cast<long long>(py) + d_.view_y1;
+  if (sx < d_.view_x1 || sx > d_.view_x2 || sy < d_.view_y1 || sy > d_.view_y2) return -1;
+  return vm_.pixels[sy][sx];
+}
+
 void machine::plot_guarded(double x, double y, std::optional<double> colour) {
   require_graphics();
   operation();
