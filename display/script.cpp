@@ -6,6 +6,7 @@
 
 #include "platform/font.h"
 #include "platform/machine.h"
+#include "platform/pace.h"
 
 namespace display {
 
@@ -82,7 +83,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// The rest of an idle or wait line, without a trailing comment.
+// The rest of an idle, wait or speed line, without a trailing comment.
 std::string_view without_comment(std::string_view rest) {
   const auto hash = rest.find('#');
   return trim(hash == std::string_view::npos ? rest : rest.substr(0, hash));
@@ -92,8 +93,20 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char d) { return d >= '0' && d <= '9'; });
 }
 
-// The width a png line asks for, or 0 when it is out of range.
+// Whether the last word of a png line is a number (a sign, digits, a point): the width it asks
+// for, which only whole numbers of pixels in range are; "-5" or "1.5" must not become a file name.
+bool numeric(std::string_view s) {
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  const auto point = s.find('.');
+  const std::string_view whole = s.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? "" : s.substr(point + 1);
+  return (all_digits(whole) || whole.empty()) && (all_digits(part) || part.empty()) &&
+         !(whole.empty() && part.empty());
+}
+
+// The width a png line asks for, or 0 when it is out of range or no whole number.
 int width_of(std::string_view digits) {
+  if (!all_digits(digits)) return 0;
   int value = 0;
   for (char d : digits) {
     value = value * 10 + (d - '0');
@@ -148,6 +161,25 @@ bool parse_keys(std::string_view text, std::string& bytes, std::string& error) {
     }
     bytes.push_back(static_cast<char>(c));
   }
+  return true;
+}
+
+bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error) {
+  const std::string most = std::to_string(platform::highest_pace_rate);
+  if (!all_digits(text)) {
+    error = "the speed is a whole number of operations a second (0 for full speed, at most " +
+            most + "), not \"" + std::string(text) + "\"";
+    return false;
+  }
+  std::uint64_t value = 0;
+  for (char d : text) {
+    value = value * 10 + static_cast<std::uint64_t>(d - '0');
+    if (value > platform::highest_pace_rate) {
+      error = "the speed is at most " + most + " operations a second";
+      return false;
+    }
+  }
+  rate = static_cast<std::uint32_t>(value);
   return true;
 }
 
@@ -213,7 +245,7 @@ bool read_png(std::string_view word, std::string_view rest, script_command& c, s
   c.what = script_command::kind::png;
   std::string_view file = trim(rest);
   const auto gap = file.find_last_of(" \t");
-  if (gap != std::string_view::npos && all_digits(file.substr(gap + 1))) {
+  if (gap != std::string_view::npos && numeric(file.substr(gap + 1))) {
     const std::string_view digits = file.substr(gap + 1);
     c.width = width_of(digits);
     if (c.width == 0) {
@@ -237,10 +269,18 @@ bool read_text(std::string_view word, std::string_view rest, script_command& c, 
   return false;
 }
 
+bool read_speed(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::speed;
+  const std::string_view rate = without_comment(rest);
+  if (!rate.empty()) return parse_rate(rate, c.rate, why);
+  why = "speed needs a number of operations a second (0 for full speed)";
+  return false;
+}
+
 // Every command the runner takes, in the order the manual lists them.
 constexpr command_form command_forms[] = {
     {"type", read_type}, {"idle", read_idle}, {"wait", read_wait},
-    {"png", read_png},   {"text", read_text},
+    {"png", read_png},   {"text", read_text}, {"speed", read_speed},
 };
 
 std::string command_words() {

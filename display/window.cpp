@@ -1,7 +1,6 @@
 #include "display/window.h"
 
 #include <SDL.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,14 +12,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "display/child.h"
+#include "display/desktop.h"
 #include "display/picture.h"
 #include "display/presentation.h"
+#include "display/screenshot.h"
 #include "display/script.h"
+#include "display/window_pace.h"
+#include "display/window_rest.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -211,43 +214,6 @@ std::string key_code(const SDL_Keysym& key) {
   return "";
 }
 
-// ------------------------------------------------------------------------------ screenshots
-
-std::string screenshot_directory() {
-  struct stat st {};
-  auto is_directory = [&](const std::string& d) {
-    return !d.empty() && stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  };
-  if (const char* d = std::getenv("XDG_PICTURES_DIR"); d != nullptr && is_directory(d)) return d;
-  if (const char* home = std::getenv("HOME"); home != nullptr) {
-    const std::string pictures = std::string(home) + "/Pictures";
-    if (is_directory(pictures)) return pictures;
-  }
-  char cwd[PATH_MAX];
-  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
-}
-
-// Saves the screen at 4:3 under a new name; returns the message for the title bar.
-std::string save_screenshot(const platform::video_memory& vm, const std::string& name) {
-  const picture shot = aspect_correct(screen_picture(vm));
-  char stamp[32];
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = screenshot_directory() + "/" + name + "-" + stamp;
-  std::string error;
-  for (int n = 1; n <= 99; ++n) {
-    std::string path = base;
-    if (n > 1) path.append("-").append(std::to_string(n));
-    path.append(".png");
-    if (write_png(path, shot, true, error)) return "screenshot saved to " + path;
-    if (errno != EEXIST) break;
-  }
-  std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
-  return "screenshot failed";
-}
-
 // ------------------------------------------------------------------------------ the window
 
 // SDL for the life of the display.
@@ -286,6 +252,7 @@ class window {
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
+    rest_.reset();
     if (converted_ != nullptr) SDL_FreeSurface(converted_);
     if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -307,7 +274,8 @@ class window {
       error = SDL_GetError();
       return false;
     }
-    program_ended_event_ = SDL_RegisterEvents(1);
+    program_ended_event_ = SDL_RegisterEvents(2);
+    rest_ = std::make_unique<window_rest>(vm_, program_ended_event_ + 1);
     read_refresh_rate();
     SDL_StartTextInput();
     return true;
@@ -319,13 +287,18 @@ class window {
     last_present_ = now_us() - frame_us_;
     blink_epoch_ = last_activity_ = now_us();
     for (;;) {
-      const std::int64_t wait_us = next_check(now_us()) - now_us();
+      const std::int64_t now = now_us();
+      std::int64_t wait_us = next_check(now) - now;
+      // Standing still, the window sleeps until the blink or news of a change.
+      const bool asleep = still(now) && !rest_->fall_asleep(shown_counter_);
+      if (still(now) && !asleep) wait_us = 0;
       const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout_ms) != 0) {
         handle(e);
         while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
       }
+      if (asleep) rest_->wake();
       if (quit_) return 0;
       if (program_gone_ && !program_.alive()) return ended();
       frame(now_us());
@@ -333,18 +306,24 @@ class window {
   }
 
  private:
-  // While the screen stands still the display looks at it less often; a key brings quick looks
-  // for a moment, so the answer to it shows as soon as the program has drawn it.
+  // While the screen stands still the display sleeps: until the cursor's blink, a window event,
+  // or the program's news that it drew something (window_rest.h), and at the longest for
+  // still_check_us, for a program that draws a long while without ever blocking. A key brings
+  // quick looks for a moment, so the answer to it shows as soon as the program has drawn it.
   static constexpr std::int64_t still_after_us = 1000000;
-  static constexpr std::int64_t still_check_us = 50000;
+  static constexpr std::int64_t still_check_us = 250000;
   static constexpr std::int64_t quick_check_us = 2000;
   static constexpr std::int64_t quick_for_us = 200000;
+
+  bool still(std::int64_t now) const {
+    return !pending_ && now >= quick_until_ && !stale_ && now - last_activity_ >= still_after_us;
+  }
 
   std::int64_t next_check(std::int64_t now) const {
     if (pending_)
       return now < last_present_ + frame_us_ ? last_present_ + frame_us_ : now + quick_check_us;
     if (now < quick_until_) return now + quick_check_us;
-    if (stale_ || now - last_activity_ < still_after_us) return now + frame_us_;
+    if (!still(now)) return now + frame_us_;
     std::int64_t due = now + still_check_us;
     if (vm_.mode == 0 && vm_.cursor_visible != 0) {
       const std::int64_t toggle =
@@ -399,7 +378,9 @@ class window {
         key_down(e.key);
         break;
       case SDL_TEXTINPUT:
-        type(keys_from_text(e.text.text));
+        // The text of a display key (a pace key's "-", "=" or "0") is not the program's.
+        if (!drop_text_) type(keys_from_text(e.text.text));
+        drop_text_ = false;
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
@@ -408,6 +389,7 @@ class window {
   }
 
   void key_down(const SDL_KeyboardEvent& key) {
+    drop_text_ = false;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     // The display's own keys never reach the program.
@@ -418,10 +400,20 @@ class window {
     }
     if (ctrl && key.keysym.scancode == SDL_SCANCODE_F5) {
       if (key.repeat == 0) {
-        title_message_ = save_screenshot(vm_, running_name(vm_, name_));
+        title_message_ = save_screenshot(vm_, screenshot_directory(), running_name(vm_, name_));
         title_message_until_ = now_us() + title_message_us;
         last_activity_ = now_us();
       }
+      return;
+    }
+    if (pace_key(key.keysym, vm_)) {
+      drop_text_ = true;
+      // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
+      if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
+        title_message_ = "full speed";
+        title_message_until_ = now_us() + title_message_us;
+      }
+      last_activity_ = now_us();
       return;
     }
     if (alt && key.keysym.scancode == SDL_SCANCODE_TAB) return;  // the window manager's
@@ -552,7 +544,7 @@ class window {
   }
 
   void update_title(std::int64_t now) {
-    std::string title = running_name(vm_, name_);
+    std::string title = running_name(vm_, name_) + pace_title(vm_);
     if (!title_message_.empty()) {
       if (now < title_message_until_)
         title += " - " + title_message_;
@@ -577,7 +569,8 @@ class window {
   SDL_Surface* converted_ = nullptr;      // shown_ in the window's pixel format, when that differs
   bell bell_;
   std::thread watcher_;
-  Uint32 program_ended_event_ = 0;
+  Uint32 program_ended_event_ = 0;  // and the next event number: news of a change
+  std::unique_ptr<window_rest> rest_;
   std::int64_t frame_us_ = 16667;
   std::int64_t blink_epoch_ = 0, last_activity_ = 0;
   std::int64_t last_present_ = 0, quick_until_ = 0;
@@ -586,6 +579,7 @@ class window {
   int windowed_w_ = 0, windowed_h_ = 0;
   bool windowed_plain_ = true;  // not maximised before full screen
   bool quit_ = false;
+  bool drop_text_ = false;  // the text input that follows a display key
   bool program_gone_ = false;
   bool stale_ = true;
   std::uint32_t shown_counter_ = 0;
@@ -607,7 +601,7 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-int run_window(const std::string& program_argument, bool no_graphics) {
+int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
@@ -620,25 +614,31 @@ int run_window(const std::string& program_argument, bool no_graphics) {
     return 1;
   }
   screen.memory().graphics_available = no_graphics ? 0 : 1;
+  screen.memory().pace_rate.store(speed, std::memory_order_relaxed);
   // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred
   // pixels); through OpenGL every update would redraw the whole window, which costs a lot
   // where OpenGL is done in software.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  if (!sdl.ok) {
-    std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", SDL_GetError());
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* named_driver = std::getenv("SDL_VIDEODRIVER");
+  const desktop_choice desktop =
+      choose_desktop(display, wayland, std::getenv("XDG_RUNTIME_DIR"), named_driver);
+  if (!desktop.refusal.empty()) {
+    std::fprintf(stderr, "%s\n", desktop.refusal.c_str());
     return 1;
   }
-  // With no desktop SDL falls back to drawing into memory, where nobody would see the program
-  // waiting for keys that can never come.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr,
-                 "chaoslab: no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
-                 "set); chaoslab --headless --script FILE runs a program without one\n");
+  if (!desktop.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver.c_str());
+  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Where the desktop cannot be reached SDL fails, or falls back to drawing into memory, where
+  // nobody would see the program waiting for keys that can never come.
+  const char* driver = sdl.ok ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!sdl.ok || (named_driver == nullptr && driver != nullptr &&
+                  (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))) {
+    const std::string message = unreachable_desktop(display, wayland, sdl.ok ? "" : SDL_GetError());
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }
   program_process program;

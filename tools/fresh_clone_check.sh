@@ -65,8 +65,14 @@ as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-re
 as_root useradd -m -s /bin/bash "$user"
 echo "$user ALL=(ALL) NOPASSWD:ALL" >"$root/etc/sudoers.d/$user"
 chmod 0440 "$root/etc/sudoers.d/$user"
-# The npm settings of this machine (a registry of its own, say), as its users have them.
+# The network settings of this machine, as its users have them: its npm settings (a registry of
+# its own, say) and the certificate authorities it adds for Node.js (a proxy's, say).
 [ ! -f "$HOME/.npmrc" ] || install -m 0600 "$HOME/.npmrc" "$root/home/$user/.npmrc"
+extra_ca=()
+if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -f "$NODE_EXTRA_CA_CERTS" ]; then
+  install -D -m 0644 "$NODE_EXTRA_CA_CERTS" "$root/etc/ssl/node-extra-ca.crt"
+  extra_ca=(NODE_EXTRA_CA_CERTS=/etc/ssl/node-extra-ca.crt)
+fi
 step "debootstrap, sudo and the user" $(($(date +%s) - start)) ok
 
 git clone -q --no-local "$repo" "$root/home/$user/chaoslab"
@@ -74,7 +80,7 @@ chroot "$root" chown -R "$user:$user" "/home/$user"
 # The user's login: no LANG, no LC_*, as minimal systems, containers and su - logins have it.
 as_user() {  # [NAME=VALUE...] COMMAND...
   chroot --userspec="$user:$user" "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin \
-    HOME="/home/$user" USER="$user" LOGNAME="$user" SHELL=/bin/bash TERM=dumb \
+    HOME="/home/$user" USER="$user" LOGNAME="$user" SHELL=/bin/bash TERM=dumb "${extra_ca[@]}" \
     /bin/sh -c 'cd "$HOME/chaoslab" && exec env "$@"' sh "$@"
 }
 packages() { as_root dpkg-query -W -f '${Package}\n' | wc -l; }

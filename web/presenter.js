@@ -86,8 +86,7 @@
 
   // ---------------------------------------------------------------------- loading, and failing
 
-  const SITE = 'build/web/site/ (index.html, page.css, presenter.js, chaoslab.js, chaoslab.wasm, ' +
-               'service-worker.js, manifest.webmanifest, chaoslab-256.png)';
+  const SITE = 'build/web/site/ (every file in it)';
 
   // The module, fetched and compiled here, so that each way it can fail is said plainly.
   async function loadModule(imports) {
@@ -778,5 +777,7 @@
   setStatus('Loading the suite...');
   layout();
   keepForOffline();
-  loadScript();
+  // The module after every script of the page, which may add to Module before it starts.
+  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', loadScript);
+  else loadScript();
 })();

@@ -4,8 +4,8 @@
 'use strict';
 
 const CACHE = 'chaoslab';
-const FILES = ['./', 'index.html', 'page.css', 'presenter.js', 'chaoslab.js', 'chaoslab.wasm',
-               'manifest.webmanifest', 'chaoslab-256.png'];
+// The site's files, as the build writes them in (web/CMakeLists.txt, page_files).
+const FILES = ['./', 'chaoslab.js', 'chaoslab.wasm', @SITE_FILES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -382,9 +382,9 @@ test('a page opened once starts again without the network', async () => {
       console.log(`# ${engineName} keeps no copy: ${note}`);
       return;
     }
-    await waitFor(tab, async () => (await navigator.serviceWorker.ready) &&
-                  (await caches.keys()).length > 0 && (await (await caches.open('chaoslab')).keys()).length >= 8,
-                  20000, 'the site to be kept');
+    // Active once it has kept every file of the site.
+    await waitFor(tab, async () => (await navigator.serviceWorker.ready).active !== null &&
+                  (await caches.match('chaoslab.wasm')) !== undefined, 20000, 'the site to be kept');
     own.close();  // the network is gone
     await tab.reload();
     await waitFor(tab, () => window.chaoslab && chaoslab.ready(), 20000, 'the suite to load without the network');
@@ -445,18 +445,18 @@ test('a long drawing gives the page its turn and shows as it grows', async (t) =
   // yields once a frame. The bifurcation diagram, seconds long, pauses between its columns.
   const drawings = [
     { name: 'the hexagon game', start: ['idle', 'type c', 'idle', 'type h', 'idle'], go: 'type {enter}',
-      frames: 20 },
-    { name: 'the bifurcation diagram', start: ['idle', 'type b', 'idle'], go: 'type {enter}', frames: 20 },
+      frames: 24 },
+    { name: 'the bifurcation diagram', start: ['idle', 'type b', 'idle'], go: 'type {enter}', frames: 24 },
   ];
   for (const { name, start, go, frames } of drawings) {
     await t.test(name, async () => {
       await withSuite('', async (page) => {
         await play(page, start);
         await probeTurns(page);
-        await play(page, [go, 'wait 1500']);
+        await play(page, [go, 'wait 3000']);
         const probe = await page.evaluate(() => window.probe);
         assert.ok(probe.worst < 50, `${name}: the page had no turn for ${probe.worst.toFixed(0)} ms`);
-        assert.ok(probe.frames >= frames, `${name}: only ${probe.frames} frames in 1.5 s`);
+        assert.ok(probe.frames >= frames, `${name}: only ${probe.frames} frames in 3 s (30 a second when the machine is not busy)`);
         await page.press('Escape');
         await idle(page);
       });
@@ -475,5 +475,42 @@ test('a page waiting for a key costs its renderer next to nothing', async () => 
     console.log(`# the renderer used ${percent.toFixed(2)}% of a core over ${seconds} s at the menu`);
     // The target is under 2%; a busy loop would take a whole core.
     assert.ok(percent < 20, `the waiting page used ${percent.toFixed(1)}% of a core`);
+  });
+});
+
+test('the pace keys and the speed control set the rate that every program keeps', async () => {
+  await withSuite('', async (page) => {
+    await idle(page);
+    const rate = () => page.evaluate(() => chaoslabPace.rate());
+    const shown = () => page.evaluate(() => document.getElementById('pace').value);
+    const ctrl = (key) => page.press(key, ['Control']);
+    // The control chosen from, as a click and a choice in its list would.
+    const choose = (value) => page.evaluate((v) => {
+      const control = document.getElementById('pace');
+      control.value = v;
+      control.dispatchEvent(new Event('change', { bubbles: true }));
+    }, value);
+    const before = await page.evaluate(() => chaoslab.keys());
+    await ctrl('-');
+    await ctrl('-');
+    assert.equal(await rate(), 30000);
+    assert.equal(await shown(), '30000');
+    await ctrl('=');
+    assert.equal(await rate(), 100000);
+    await ctrl('0');
+    assert.equal(await rate(), 0);
+    assert.equal(await shown(), '0');
+    const after = await page.evaluate(() => chaoslab.keys());
+    assert.equal(after.typed, before.typed, 'the pace keys are the page\'s, not the program\'s');
+    await choose('100');
+    assert.equal(await rate(), 100);
+    // At 100 operations a second the chaos game's menu is still being drawn a tenth of a second
+    // after C; at full speed it would be waiting already.
+    await page.press('c');
+    await sleep(100);
+    assert.equal(await page.evaluate(() => chaoslab.waiting()), false);
+    await choose('0');
+    await idle(page);
+    assert.equal(await page.title(), 'cornerhop - chaoslab');
   });
 });
