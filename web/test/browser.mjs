@@ -384,36 +384,33 @@ export async function pageScreen(page) {
   return { indexes: Buffer.from(s.indexes, 'base64'), rgb, title: s.title };
 }
 
-// The native headless runner's screen after the same script: its PNG's pixels as RGB.
-export function nativeScreen(script, program = 'menu') {
+// Runs the native headless runner on the script, ended by `last` (a command that writes `file`),
+// and hands back what it wrote.
+function runNative(script, last, file, program) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-native-'));
   try {
-    fs.writeFileSync(path.join(dir, 'play.script'), [...script, 'png screen.png', ''].join('\n'));
+    fs.writeFileSync(path.join(dir, 'play.script'), [...script, `${last} ${file}`, ''].join('\n'));
     const run = spawnSync(runner, ['--headless', '--script', 'play.script', program],
                           { cwd: dir, encoding: 'utf8', timeout: 120000 });
     if (run.status !== 0) throw new Error(`the native runner ended with ${run.status}: ${run.stderr}`);
-    const png = PNG.sync.read(fs.readFileSync(path.join(dir, 'screen.png')));
-    if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error('the runner wrote no 640 x 350 screen');
-    const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
-    for (let i = 0; i < WIDTH * HEIGHT; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
-    return { rgb };
+    return fs.readFileSync(path.join(dir, file));
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
 }
 
+// The native headless runner's screen after the same script: its PNG's pixels as RGB.
+export function nativeScreen(script, program = 'menu') {
+  const png = PNG.sync.read(runNative(script, 'png', 'screen.png', program));
+  if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error('the runner wrote no 640 x 350 screen');
+  const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
+  for (let i = 0; i < WIDTH * HEIGHT; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);
+  return { rgb };
+}
+
 // The native headless runner's text dump of the screen after the same script.
 export function nativeText(script, program = 'menu') {
-  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-native-'));
-  try {
-    fs.writeFileSync(path.join(dir, 'play.script'), [...script, 'text screen.txt', ''].join('\n'));
-    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program],
-                          { cwd: dir, encoding: 'utf8', timeout: 120000 });
-    if (run.status !== 0) throw new Error(`the native runner ended with ${run.status}: ${run.stderr}`);
-    return fs.readFileSync(path.join(dir, 'screen.txt'), 'utf8');
-  } finally {
-    fs.rmSync(dir, { recursive: true, force: true });
-  }
+  return runNative(script, 'text', 'screen.txt', program).toString('utf8');
 }
 
 // Writes RGB pixels as a PNG, for a person to look at.

@@ -122,6 +122,15 @@ test('a program starts from the menu, and its Q brings the menu back', async () 
   });
 });
 
+// Notes, for each key pressed, what the browser would do with it after the page: nothing, when the
+// page cancelled it (window.keysSeen, by key: whether it was cancelled).
+function watchKeys(page) {
+  return page.evaluate(() => {
+    window.keysSeen = {};
+    window.addEventListener('keydown', (e) => (window.keysSeen[e.key] = e.defaultPrevented));
+  });
+}
+
 test('keys the browser would take reach the program', async (t) => {
   await t.test('Backspace and Tab at a typed answer', async () => {
     const script = ['idle', 'type n', 'idle', 'type {enter}', 'idle',
@@ -134,11 +143,7 @@ test('keys the browser would take reach the program', async (t) => {
   await t.test('F1, F5 and the arrows go into the key ring, and the page cancels them', async () => {
     await withSuite('', async (page) => {
       await idle(page);
-      // What the browser would do with each key after the page: nothing, when the page cancelled it.
-      await page.evaluate(() => {
-        window.keysSeen = {};
-        window.addEventListener('keydown', (e) => (window.keysSeen[e.key] = e.defaultPrevented));
-      });
+      await watchKeys(page);
       const before = await page.evaluate(() => chaoslab.keys());
       for (const key of ['F1', 'F5', 'ArrowDown', 'ArrowUp', 'Tab', 'Backspace']) await page.press(key);
       await idle(page);
@@ -154,10 +159,7 @@ test('keys the browser would take reach the program', async (t) => {
   await t.test('F6 is the browser\'s; F10 lets the focus leave the screen', async () => {
     await withSuite('', async (page) => {
       await idle(page);
-      await page.evaluate(() => {
-        window.keysSeen = {};
-        window.addEventListener('keydown', (e) => (window.keysSeen[e.key] = e.defaultPrevented));
-      });
+      await watchKeys(page);
       const before = await page.evaluate(() => chaoslab.keys());
       await page.press('F10');
       await sleep(100);
