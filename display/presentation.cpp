@@ -91,19 +91,20 @@ bool presentation::show_area(SDL_Surface* screen, SDL_Surface* out, const placem
   const int sy1 = down_.first[last] + down_.count[last] - 1;
   // Across first: each screen row the part needs, averaged over each output column's area.
   const auto width = static_cast<std::size_t>(part.width);
-  rows_.assign(static_cast<std::size_t>(sy1 - sy0 + 1) * width * 3, 0);
+  rows_.resize(static_cast<std::size_t>(sy1 - sy0 + 1) * width * 3);
   for (int sy = sy0; sy <= sy1; ++sy) {
     const auto* from = reinterpret_cast<const std::uint32_t*>(
         static_cast<const std::uint8_t*>(screen->pixels) + std::ptrdiff_t{sy} * screen->pitch);
-    std::uint64_t* row = rows_.data() + static_cast<std::size_t>(sy - sy0) * width * 3;
+    std::uint32_t* row = rows_.data() + static_cast<std::size_t>(sy - sy0) * width * 3;
     for (std::size_t i = 0; i < width; ++i) {
       const auto o = static_cast<std::size_t>(ox0) + i;
       const std::uint32_t* w = across_.weights.data() + across_.start[o];
-      for (int k = 0; k < across_.count[o]; ++k) {
-        const std::uint32_t p = from[across_.first[o] + k];
-        for (int c = 0; c < 3; ++c)
-          row[i * 3 + c] += std::uint64_t{w[k]} * ((p >> shifts[c]) & 0xff);
-      }
+      const std::uint32_t* p = from + across_.first[o];
+      std::uint32_t sum[3] = {0, 0, 0};  // at most 255 x 65536
+      for (int k = 0; k < across_.count[o]; ++k)
+        for (int c = 0; c < 3; ++c) sum[c] += w[k] * ((p[k] >> shifts[c]) & 0xff);
+      // Kept to 1/256 of a level: at most 65280, so that a sum of the next pass fits 32 bits.
+      for (int c = 0; c < 3; ++c) row[i * 3 + c] = (sum[c] + 128) >> 8;
     }
   }
   // Then down: each output row from the rows it covers.
@@ -114,15 +115,14 @@ bool presentation::show_area(SDL_Surface* screen, SDL_Surface* out, const placem
                                                 std::ptrdiff_t{place_.y + oy} * out->pitch) +
                part.x;
     for (std::size_t i = 0; i < width; ++i) {
-      std::uint64_t sum[3] = {0, 0, 0};
+      std::uint32_t sum[3] = {0, 0, 0};  // weights summing to 65536, each value at most 65280
       for (int k = 0; k < down_.count[o]; ++k) {
-        const std::uint64_t* from =
+        const std::uint32_t* from =
             rows_.data() + (static_cast<std::size_t>(down_.first[o] + k - sy0) * width + i) * 3;
         for (int c = 0; c < 3; ++c) sum[c] += from[c] * w[k];
       }
       std::uint32_t p = f->Amask;
-      for (int c = 0; c < 3; ++c)
-        p |= static_cast<std::uint32_t>((sum[c] + (std::uint64_t{1} << 31)) >> 32) << shifts[c];
+      for (int c = 0; c < 3; ++c) p |= ((sum[c] + (1u << 23)) >> 24) << shifts[c];
       to[i] = p;
     }
   }

@@ -50,7 +50,7 @@ class presentation {
   placement place_{0, 0, platform::screen_width, platform::screen_height};
   SDL_Surface* tall_ = nullptr;  // pixel formats other than 32 bits: nearest pixels, through this
   area_taps across_, down_;
-  std::vector<std::uint64_t> rows_;  // a part's screen rows averaged across, three channels each
+  std::vector<std::uint32_t> rows_;  // a part's screen rows averaged across, three channels each
 };
 
 // A surface of that size in the pixel format of `out`, copied rather than blended; null when SDL
