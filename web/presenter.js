@@ -14,8 +14,8 @@
   const CURSOR_FIRST_LINE = 11, CURSOR_LAST_LINE = 12, BLINK_HALF_PERIOD_MS = 267;
   const BELL_MS = 180, BELL_HZ = 880;
   const FRAME_MS = 16;
-  const MAX_MULTIPLE = 6;
-  const GROWING_FRAME_MS = 30;  // a drawing that goes on shows a frame at most this often  // the canvas's largest multiple of the screen each way
+  const MAX_MULTIPLE = 6;  // the canvas's largest multiple of the screen each way
+  const GROWING_FRAME_MS = 30;  // a drawing that goes on shows a frame at most this often
 
   // The keys that text does not give: character 0 and a scan code, or one control character,
   // as the window maps them (display/window.cpp).
