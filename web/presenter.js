@@ -429,7 +429,7 @@
   // without it, the screen itself says so, also in full screen.
   const notice = document.getElementById('notice');
   const lettersBox = document.getElementById('letters-box');
-  const isControl = (target) => target instanceof Element && target.closest('button, input, a, select, textarea');
+  const isControl = (target) => target instanceof Element && target.closest('button, input, a, select, textarea, label');
 
   function focusScreen() {
     if (document.activeElement !== lettersBox) canvas.focus();

@@ -1,7 +1,7 @@
 // W3C WebDriver over HTTP, as much of it as the browser tests need, for Debian's WebKitWebDriver
 // (webkit2gtk-driver), which drives WebKit's MiniBrowser. The driver listens on 127.0.0.1 only,
 // at a free port; the browser it starts needs an X display, so an Xvfb of its own is started
-// where there is none.
+// (where there is no Xvfb, the desktop's display).
 
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -29,26 +29,28 @@ async function freePort() {
   return port;
 }
 
-// A private X server on a free display number, for the engines that need one; null when DISPLAY
-// is set already.
+// A private X server on a free display number, for the engines that need one, so that no window
+// opens on the desktop of whoever runs the tests; null (the desktop's DISPLAY then) where there is
+// no Xvfb but a display.
 async function startXvfb() {
-  if (process.env.DISPLAY) return null;
+  const xvfb = process.env.PATH.split(':').some((dir) => fs.existsSync(path.join(dir, 'Xvfb')));
+  if (!xvfb && process.env.DISPLAY) return null;
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-xvfb-'));
   const said = path.join(dir, 'display');
   const fd = fs.openSync(said, 'w');
-  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1100x24', '-nolisten', 'tcp'],
-                     { stdio: ['ignore', 'ignore', 'ignore', fd] });
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1400x1100x24', '-nolisten', 'tcp'],
+                       { stdio: ['ignore', 'ignore', 'ignore', fd] });
   fs.closeSync(fd);
   for (let i = 0; i < 100; i++) {
     const text = fs.readFileSync(said, 'utf8').trim();
     if (text) {
       fs.rmSync(dir, { recursive: true, force: true });
-      return { display: ':' + text, process: xvfb };
+      return { display: ':' + text, process: server };
     }
-    if (xvfb.exitCode !== null) break;
+    if (server.exitCode !== null) break;
     await sleep(50);
   }
-  xvfb.kill();
+  server.kill();
   fs.rmSync(dir, { recursive: true, force: true });
   throw new Error('Xvfb did not start (tools/setup.sh installs xvfb)');
 }
