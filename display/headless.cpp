@@ -175,7 +175,7 @@ int run_headless(const headless_options& options) {
   platform::driver::prepare(vm, platform::virtual_start_us);
 
   program_process program;
-  if (!program.start(*path, screen, error)) {
+  if (!program.start(*path, screen, error, options.arguments)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return cannot_start_exit;
   }

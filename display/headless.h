@@ -3,13 +3,15 @@
 // script (script.h). Same script, same pictures and text, every run.
 
 #include <string>
+#include <vector>
 
 namespace display {
 
 struct headless_options {
-  std::string script;        // the script file
-  std::string program;       // a program name of the suite, or a path
-  bool no_graphics = false;  // opening the graphics screen fails
+  std::string script;                  // the script file
+  std::string program;                 // a program name of the suite, or a path
+  std::vector<std::string> arguments;  // what follows the program's name, passed on to it
+  bool no_graphics = false;            // opening the graphics screen fails
 };
 
 // Exit codes besides the program's own: a bad script line, a file that cannot be written, or a

@@ -619,7 +619,8 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-int run_window(const std::string& program_argument, bool no_graphics) {
+int run_window(const std::string& program_argument, bool no_graphics,
+               const std::vector<std::string>& arguments) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
@@ -659,7 +660,7 @@ int run_window(const std::string& program_argument, bool no_graphics) {
     std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  if (!program.start(*path, screen, error)) {
+  if (!program.start(*path, screen, error, arguments)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return 127;
   }

@@ -3,12 +3,14 @@
 // rate at most, and turns the keyboard into the machine's key codes.
 
 #include <string>
+#include <vector>
 
 namespace display {
 
 // Runs the program (a program name of the suite, or a path) in a window until it ends or the
 // window is closed; returns the program's exit code (0 when the window was closed). With
-// no_graphics, opening the graphics screen fails.
-int run_window(const std::string& program, bool no_graphics);
+// no_graphics, opening the graphics screen fails. The arguments go on to the program.
+int run_window(const std::string& program, bool no_graphics,
+               const std::vector<std::string>& arguments = {});
 
 }  // namespace display
