@@ -13,6 +13,12 @@
 //               and 3/4 of that high, each pixel the screen pixel nearest its centre. A last
 //               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
+//   click X Y   a click of the left button at screen pixel (X, Y), x 0..639, y 0..349
+//   doubleclick X Y
+//               a double click there (a click, then the second click of a double click)
+//   wheel N     N steps of the mouse wheel (-127..127), positive away from the user, where the
+//               last click was (the middle of the screen before any)
+//   A program that reads no mouse sees none of these.
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
 // line from a '#'; blank lines are skipped.
@@ -25,13 +31,15 @@
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text };
+  enum class kind { type, idle, wait, png, text, click, double_click, wheel };
   kind what = kind::idle;
   int line = 0;
   std::string keys;     // type: key bytes, an extended key as 0 and its scan code
   std::int64_t ms = 0;  // wait
   std::string file;     // png, text
   int width = 0;        // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
+  int x = 0, y = 0;     // click, doubleclick: the screen pixel
+  int steps = 0;        // wheel
 };
 
 // The longest wait a line may ask for: one day of program time.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "display/child.h"
+#include "display/mouse.h"
 #include "display/picture.h"
 #include "display/script.h"
 #include "platform/clock.h"
@@ -400,6 +401,11 @@ class window {
         break;
       case SDL_TEXTINPUT:
         type(keys_from_text(e.text.text));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEWHEEL:
+        // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
+        if (const auto m = mouse_event_of(e, place_)) platform::push_mouse(vm_, *m);
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;

@@ -644,8 +644,9 @@ std::string list_entry(const place& p, int number) {
                 p.where.width);
   std::string name = p.name.empty() ? "Kept place" : p.name;
   name.resize(34, ' ');
-  std::string line = (number < 10 ? " " : "") + std::to_string(number) + "  " + name + numbers +
-                     (p.iterations > 0 ? " " + std::to_string(p.iterations) : " auto");
+  std::string line(number < 10 ? 1 : 0, ' ');
+  line.append(std::to_string(number)).append("  ").append(name).append(numbers).append(" ");
+  line.append(p.iterations > 0 ? std::to_string(p.iterations) : std::string("auto"));
   line.resize(76, ' ');
   return line;
 }
@@ -673,7 +674,7 @@ void mm::list_places() {
     std::string note = "places.txt: line";
     note += bad_lines.size() == 1 ? " " : "s ";
     for (std::size_t i = 0; i < bad_lines.size() && note.size() < 64; ++i)
-      note += (i == 0 ? "" : ", ") + std::to_string(bad_lines[i]);
+      note.append(i == 0 ? "" : ", ").append(std::to_string(bad_lines[i]));
     note += bad_lines.size() == 1 ? " is no place, skipped." : " are no places, skipped.";
     m_.set_colours(colour::yellow);
     shared::print_at(m_, 22, 3, note.substr(0, 76), stay);

@@ -65,8 +65,9 @@ std::string place_line(const place& p) {
   std::snprintf(numbers, sizeof numbers, "%.17g %.17g %.17g", p.where.centre_x, p.where.centre_y,
                 p.where.width);
   std::string line = numbers;
-  line += p.iterations > 0 ? " " + std::to_string(p.iterations) : std::string(" auto");
-  if (!p.name.empty()) line += " " + p.name;
+  line += ' ';
+  line += p.iterations > 0 ? std::to_string(p.iterations) : std::string("auto");
+  if (!p.name.empty()) line.append(" ").append(p.name);
   return line;
 }
 

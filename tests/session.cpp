@@ -95,13 +95,14 @@ class unanswered_ends final : public platform::clock {
 }  // namespace
 
 void run_until_unanswered(platform::video_memory& vm, platform::entry_point entry,
-                          const std::string& module, std::string_view keys, bool real_time) {
+                          const std::string& module, std::string_view keys, bool real_time,
+                          const std::string& command_line) {
   platform::reset_video_memory(vm);
   platform::push_key(vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
                      static_cast<std::uint32_t>(keys.size()));
   unanswered_ends clock(vm, real_time);
   ending_host host;
-  platform::machine m(vm, clock, host, module);
+  platform::machine m(vm, clock, host, module, command_line);
   try {
     entry(m);
   } catch (const platform::program_exit&) {

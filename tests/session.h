@@ -43,7 +43,8 @@ class ending_host final : public platform::host {
 // sleeps and pauses take real time, as in a window; without, nothing waits, and each look at the
 // clock finds 10 ms gone. For benchmarks: nothing but the program runs, on this thread.
 void run_until_unanswered(platform::video_memory& vm, platform::entry_point entry,
-                          const std::string& module, std::string_view keys, bool real_time = false);
+                          const std::string& module, std::string_view keys, bool real_time = false,
+                          const std::string& command_line = {});
 
 struct session_options {
   std::string module = "testprogram";
