@@ -637,17 +637,14 @@ std::vector<place> mm::saved_places(std::vector<int>& bad_lines) {
 
 namespace {
 
-// One line of the places list: the name and the numbers of the place.
+// One line of the places list: its number, name and numbers, 77 columns.
 std::string list_entry(const place& p, int number) {
-  char numbers[64];
-  std::snprintf(numbers, sizeof numbers, "%12.9g %12.9g %8.2g", p.where.centre_x, p.where.centre_y,
-                p.where.width);
   std::string name = p.name.empty() ? "Kept place" : p.name;
-  name.resize(34, ' ');
-  std::string line(number < 10 ? 1 : 0, ' ');
-  line.append(std::to_string(number)).append("  ").append(name).append(numbers).append(" ");
-  line.append(p.iterations > 0 ? std::to_string(p.iterations) : std::string("auto"));
-  line.resize(76, ' ');
+  name.resize(30, ' ');
+  const std::string iterations = p.iterations > 0 ? std::to_string(p.iterations) : "auto";
+  char line[128];
+  std::snprintf(line, sizeof line, "%2d  %s %13.10g %13.10g %8.2g %5s", number, name.c_str(),
+                p.where.centre_x, p.where.centre_y, p.where.width, iterations.c_str());
   return line;
 }
 
@@ -668,8 +665,8 @@ void mm::list_places() {
   m_.set_colours(colour::light_cyan);
   shared::print_at(m_, 2, 35, "Places", stay);
   m_.set_colours(colour::light_grey);
-  shared::print_at(m_, 4, 7, "Place", stay);
-  shared::print_at(m_, 4, 48, "x            y        width  iter", stay);
+  shared::print_at(m_, 4, 6, "Place", stay);
+  shared::print_at(m_, 4, 49, "x             y    width  iter", stay);
   if (!bad_lines.empty()) {
     std::string note = "places.txt: line";
     note += bad_lines.size() == 1 ? " " : "s ";
@@ -694,8 +691,8 @@ void mm::list_places() {
                                                       : colour::light_green,
                      i == chosen ? colour::light_grey : colour::blue);
       const std::string line =
-          i < count ? list_entry(places[static_cast<std::size_t>(i)], i + 1) : std::string(76, ' ');
-      shared::print_at(m_, list_top + r, 3, line, stay);
+          i < count ? list_entry(places[static_cast<std::size_t>(i)], i + 1) : std::string(77, ' ');
+      shared::print_at(m_, list_top + r, 2, line, stay);
     }
     const std::string key = platform::upper(shared::wait_for_keys(
         m_, {keys::extended(keys::up), keys::extended(keys::down), keys::extended(keys::page_up),

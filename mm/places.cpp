@@ -94,14 +94,15 @@ places_text read_places(std::string_view text) {
 
 std::span<const place> built_in_places() {
   // Where the explanation's second page says to look, and a few more a class can start from.
-  static const std::array<place, 9> places = {{
+  static const std::array<place, 10> places = {{
       {{-0.75, 0.1, 0.05}, 0, "Seahorse valley"},
-      {{-0.743643887037151, 0.13182590420533, 1.3e-05}, 0, "Seahorse tail, deep"},
-      {{0.2925, 0.0146, 0.03}, 0, "Elephant valley"},
+      {{-0.7453, 0.1127, 0.003}, 0, "A seahorse"},
+      {{-0.743643887037151, 0.13182590420533, 1.3e-05}, 0, "Seahorse valley, deep: a mini copy"},
+      {{0.275, 0.007, 0.02}, 0, "Elephant valley"},
       {{-1.7548776662466927, 0, 0.04}, 0, "Mini copy on the needle"},
       {{-0.7615, -0.0848, 0.004}, 0, "A spiral"},
-      {{-0.1225611668766536, 0.7448617666197442, 0.3}, 0, "The period-3 bulb"},
-      {{-1.4011551890920506, 0, 0.002}, 0, "Feigenbaum point, end of the doublings"},
+      {{-0.1011, 0.9563, 0.01}, 0, "Threads above the top bulb"},
+      {{-1.4011551890920506, 0, 0.002}, 0, "Feigenbaum point: the doublings end"},
       {{0, 1, 0.05}, 0, "The tip at i"},
       {{-1.25066, 0.02012, 0.0017}, 0, "Scepter valley"},
   }};
