@@ -808,7 +808,8 @@ void mm::show_orbit() {
   orbit_shown_ = true;
   const int steps = static_cast<int>(points.size()) - 1;
   const int count = escape_count(c.x, c.y, iterations());
-  std::string verdict = "Orbit: " + std::to_string(steps) + " steps drawn; ";
+  std::string verdict =
+      "Orbit: " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " drawn; ";
   verdict += count > 0
                  ? "farther than 2 at step " + std::to_string(count) + ": outside the set."
                  : "within 2 for all " + std::to_string(iterations()) + " steps: inside the set.";
