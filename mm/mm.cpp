@@ -276,8 +276,7 @@ bool mm::handle_julia_key(const std::string& key) {
   } else if (key == "S") {
     toggle_status();
   } else if (key == "E") {
-    show_explanation();
-    show_map_again();
+    explain();
   } else {
     handle_colour_key(key);
   }
@@ -286,55 +285,58 @@ bool mm::handle_julia_key(const std::string& key) {
 
 bool mm::handle_key(const std::string& key) {
   clear_orbit_and_message();
+  if (key == "Q" || key == escape_key) return false;
   if (handle_colour_key(key)) return true;
-  if (key == keys::extended(keys::up)) {
-    move_box(0, -1);
-  } else if (key == keys::extended(keys::down)) {
-    move_box(0, 1);
-  } else if (key == keys::extended(keys::left)) {
-    move_box(-1, 0);
-  } else if (key == keys::extended(keys::right)) {
-    move_box(1, 0);
-  } else if (key == "+" || key == "=") {
-    resize_box(-1);
-  } else if (key == "-") {
-    resize_box(1);
-  } else if (key == enter_key) {
-    zoom_in();
-  } else if (key == std::string(1, keys::backspace)) {
-    go_back();
-  } else if (key == keys::extended(keys::home)) {
-    go_home();
-  } else if (key == "I") {
-    ask_iterations();
-  } else if (key == "A") {
-    if (!auto_iterations_) {
-      auto_iterations_ = true;
-      if (iterations() != max_iterations_) {
-        new_picture();
-      } else {
-        show_status();
-      }
+  // The keys of the map and what each does, as mm/README.md lists them.
+  using action = void (mm::*)();
+  static const std::pair<std::string, action> actions[] = {
+      {keys::extended(keys::up), &mm::move_box_up},
+      {keys::extended(keys::down), &mm::move_box_down},
+      {keys::extended(keys::left), &mm::move_box_left},
+      {keys::extended(keys::right), &mm::move_box_right},
+      {"+", &mm::larger_box},
+      {"=", &mm::larger_box},
+      {"-", &mm::smaller_box},
+      {enter_key, &mm::zoom_in},
+      {std::string(1, keys::backspace), &mm::go_back},
+      {keys::extended(keys::home), &mm::go_home},
+      {"I", &mm::ask_iterations},
+      {"A", &mm::follow_the_depth},
+      {"T", &mm::type_place},
+      {"K", &mm::keep_place},
+      {"P", &mm::list_places},
+      {"J", &mm::show_julia},
+      {"O", &mm::show_orbit},
+      {"S", &mm::toggle_status},
+      {"E", &mm::explain},
+  };
+  for (const auto& [name, act] : actions)
+    if (key == name) {
+      (this->*act)();
+      break;
     }
-  } else if (key == "T") {
-    type_place();
-  } else if (key == "K") {
-    keep_place();
-  } else if (key == "P") {
-    list_places();
-  } else if (key == "J") {
-    show_julia();
-  } else if (key == "O") {
-    show_orbit();
-  } else if (key == "S") {
-    toggle_status();
-  } else if (key == "E") {
-    show_explanation();
-    show_map_again();
-  } else if (key == "Q" || key == escape_key) {
-    return false;
-  }
   return true;
+}
+
+void mm::move_box_up() { move_box(0, -1); }
+void mm::move_box_down() { move_box(0, 1); }
+void mm::move_box_left() { move_box(-1, 0); }
+void mm::move_box_right() { move_box(1, 0); }
+void mm::larger_box() { resize_box(-1); }
+void mm::smaller_box() { resize_box(1); }
+
+void mm::follow_the_depth() {
+  if (auto_iterations_) return;
+  auto_iterations_ = true;
+  if (iterations() != max_iterations_)
+    new_picture();
+  else
+    show_status();
+}
+
+void mm::explain() {
+  show_explanation();
+  show_map_again();
 }
 
 void mm::new_picture() {
@@ -872,12 +874,7 @@ void mm::show_message(const std::string& text) {
 }
 
 void mm::show_message(const std::string& text, float number, const std::string& rest) {
-  message_shown_ = true;
-  m_.set_colours(colour::yellow);
-  m_.set_cursor(platform::text_rows, 1, 0);
-  m_.print_text(std::string(platform::text_columns, ' '), stay);
-  m_.set_cursor(platform::text_rows, 1);
-  m_.print_text(text, stay);
+  show_message(text);
   m_.print_number(number, stay);
   m_.print_text(rest, stay);
 }

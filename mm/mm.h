@@ -192,6 +192,7 @@ class mm {
   bool handle_julia_key(const std::string& key);   // the keys the Julia set answers
   bool handle_colour_key(const std::string& key);  // true when it was one
   void clear_orbit_and_message();                  // they last until the next key or click
+  void explain();                                  // the pages, then the map as it was
   void new_picture();                              // the view changed: draw it again from the top
   void start_rows(int from);                       // the pool computes the rows from `from` down
   subject current_subject() const;
@@ -208,7 +209,13 @@ class mm {
   void draw_box_row(int y, bool box_on);  // the box's pixels on row y, or the picture under them
   void show_box(bool box_on);
   void move_box(int dx, int dy);
+  void move_box_up();
+  void move_box_down();
+  void move_box_left();
+  void move_box_right();
   void resize_box(int step);
+  void larger_box();
+  void smaller_box();
   void place_box(double centre_px_x, double centre_px_y);  // middle of the box, in pixels
   void place_box_on(const view& v);  // round where the view lies in the current one
   point box_centre() const;          // the point of the plane at the box's middle
@@ -219,8 +226,9 @@ class mm {
   void go_home();
   void leave_view(const view& next);  // keeps the current view in the history
   void ask_iterations();
-  void open_console();   // rows 24 and 25 as a console of their own
-  void close_console();  // the picture and the bottom line back
+  void follow_the_depth();  // back to the automatic maximum
+  void open_console();      // rows 24 and 25 as a console of their own
+  void close_console();     // the picture and the bottom line back
 
   // ---- places ----
   void go_to(const place& p);
