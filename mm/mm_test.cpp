@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <string>
@@ -488,7 +489,8 @@ TEST(mm_iterations, the_automatic_maximum_follows_the_depth) {
   EXPECT_EQ(mm::auto_iterations(1.3e-05), 2143);              // the seahorse view: 5.9 % black
   EXPECT_EQ(mm::auto_iterations(mm::smallest_width), 11072);  // 13 powers of ten
   int last = 0;
-  for (double w = 3.5; w >= mm::smallest_width; w /= 3) {
+  for (int zooms = 0; zooms <= 27; ++zooms) {  // thirds, down to the limit
+    const double w = 3.5 / std::pow(3.0, zooms);
     EXPECT_GE(mm::auto_iterations(w), last);
     last = mm::auto_iterations(w);
   }

@@ -66,7 +66,7 @@ mouse_event take_mouse(video_memory& vm) {
   e.button = b[3];
   e.x = std::clamp(b[4] | (b[5] << 8), 0, screen_width - 1);
   e.y = std::clamp(b[6] | (b[7] << 8), 0, screen_height - 1);
-  e.wheel = static_cast<std::int8_t>(b[8]);
+  e.wheel = b[8] < 128 ? b[8] : b[8] - 256;  // the byte is a signed step count
   return e;
 }
 
