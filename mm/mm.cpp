@@ -154,7 +154,7 @@ void mm::show_explanation() {
       {5, 5, 7, "The black set is all one piece, but its edge is wrinkled without end."},
       {6, 3, 7, "Zoom into the boundary and new detail appears, however far you go:"},
       {7, 3, 7, "spirals, branches and threads that never smooth out.  Points close to the"},
-      {8, 3, 7, "edge take many steps to escape, so raise the iterations as you go deeper."},
+      {8, 3, 7, "edge take many steps to escape, so the maximum grows as you go deeper."},
       {10, 5, colour::light_cyan, "Where to look"},
       {11, 3, 7, "Seahorse valley, the gap between the big heart shape and the round bulb"},
       {12, 3, 7, "on its left, near x = -.75, y = .1: tails that curl like seahorses."},
