@@ -63,7 +63,9 @@ TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_
       {"png a.png 5120", "a.png", 5120},
       {"png 1280", "1280", 0},                        // one word is the file name
       {"png shot.png 1280px", "shot.png 1280px", 0},  // not a number: part of the name
-      {"text notes 1280", "notes 1280", 0},           // text takes no width
+      {"png shot.png -", "shot.png -", 0},
+      {"png shot.png v1.2", "shot.png v1.2", 0},
+      {"text notes 1280", "notes 1280", 0},  // text takes no width
   };
   for (const example& e : examples) {
     std::vector<script_command> c;
@@ -120,6 +122,11 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"png a.png 639\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 639"},
       {"png a.png 5121\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 5121"},
       {"png a.png 0\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 0"},
+      {"png w.png -5\n", "line 1: the width of a png picture is 640 to 5120 pixels, not -5"},
+      {"png w.png +1280\n", "line 1: the width of a png picture is 640 to 5120 pixels, not +1280"},
+      {"png w.png 1280.5\n",
+       "line 1: the width of a png picture is 640 to 5120 pixels, not 1280.5"},
+      {"png w.png .5\n", "line 1: the width of a png picture is 640 to 5120 pixels, not .5"},
       {"png a.png 99999999999999999999\n", "line 1: the width of a png picture is 640 to"},
       {"png 2 3\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 3"},
       {"click\n", "line 1: click's X is a whole number from 0 to 639"},
