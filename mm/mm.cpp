@@ -27,6 +27,8 @@ namespace {
 constexpr int bottom_line_top = (platform::text_rows - 1) * platform::cell_height;
 // The iterations are asked on rows 24 and 25, a little console of its own.
 constexpr int prompt_top = (platform::text_rows - 2) * platform::cell_height;
+// The explanation's pages: the rule, the boundary, the keys.
+constexpr int explanation_pages = 3;
 // The views kept for Backspace; the oldest go first. Far more than the zooms to the limit.
 constexpr std::size_t history_limit = 100;
 
@@ -160,9 +162,31 @@ void mm::show_explanation() {
   };
   shared::show_framed_page(m_, page_2);
   show_page_footer(2);
+
+  // Every key of the map, which the title screen has no room for.
+  const text_line page_3[] = {
+      {3, 27, colour::cyan, "The Keys of the Map  :  Going Places"},
+      {5, 5, colour::light_cyan, "Moving"},
+      {6, 3, 7, "Arrows, + and -  move and size the box    Enter  zoom in    Backspace  back"},
+      {7, 3, 7, "Home  the whole set.   The mouse: a click moves the box there, the wheel"},
+      {8, 3, 7, "sizes it, a double click zooms in (a tap is a click)."},
+      {10, 5, colour::light_cyan, "Places"},
+      {11, 3, 7, "T  type a place: the x and y of its centre, and its width"},
+      {12, 3, 7, "K  keep this view in places.txt, a line of text to hand out or edit"},
+      {13, 3, 7, "P  the list of places: ten to start from, and the ones kept"},
+      {15, 5, colour::light_cyan, "Iterations and colours"},
+      {16, 3, 7, "I  a maximum of your own     A  the maximum follows the depth again (auto)"},
+      {17, 3, 7, "B  wider colour bands: 1, 2, 4, 8, 16 counts     F  smooth colours"},
+      {18, 3, 7, "C  the colours turn, or stop"},
+      {20, 5, colour::light_cyan, "The box's middle, c"},
+      {21, 3, 7, "J  the Julia set of c (J or Esc: back)    O  the orbit of c: 0, c, c\xFD+c..."},
+      {22, 3, 7, "S  the status line off or on     E  these pages     Q or Esc  leave"},
+  };
+  shared::show_framed_page(m_, page_3);
+  show_page_footer(3);
 }
 
-void mm::show_page_footer(int page) { shared::page_footer(m_, page, 2, 65); }
+void mm::show_page_footer(int page) { shared::page_footer(m_, page, explanation_pages, 65); }
 
 // ------------------------------------------------------------------------------ the map
 

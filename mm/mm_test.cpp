@@ -188,17 +188,20 @@ TEST(mm_title, panels_title_legend_and_cue) {
   EXPECT_EQ(s->mode(), 0) << "other keys do nothing";
 }
 
-TEST(mm_pages, two_framed_pages_from_the_title_and_from_the_map) {
+TEST(mm_pages, three_framed_pages_from_the_title_and_from_the_map) {
   auto s = start();
   press(*s, "e");
-  for (int page = 1; page <= 2; ++page) {
-    EXPECT_EQ(s->text_at(24, 3, 8), page == 1 ? "(1 of 2)" : "(2 of 2)");
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
     EXPECT_EQ(s->foreground(24, 3), 9);
     EXPECT_EQ(s->text_at(25, 65, 7), "<Enter>");
     EXPECT_EQ(s->text_at(1, 1, 1), "\u2554");
     for (int r = 2; r <= 24; ++r) {
       EXPECT_EQ(s->text_at(r, 1, 1), "\u2551") << "page " << page << " row " << r;
       EXPECT_EQ(s->text_at(r, 80, 1), "\u2551") << "page " << page << " row " << r;
+    }
+    if (page == 3) {
+      EXPECT_EQ(s->text_at(3, 27, 36), "The Keys of the Map  :  Going Places");
     }
     press(*s, page == 1 ? escape : " ");
   }
@@ -208,7 +211,7 @@ TEST(mm_pages, two_framed_pages_from_the_title_and_from_the_map) {
   press(*s, enter + "e");
   EXPECT_EQ(s->mode(), 0);
   EXPECT_EQ(s->text_at(3, 21, 41), "The Mandelbrot Set  :  One Rule, Repeated");
-  press(*s, enter + enter);
+  press(*s, enter + enter + enter);
   EXPECT_EQ(s->mode(), 9);
   EXPECT_EQ(wrong_pixels(*s, -0.75, 0, 3.5, 256, first_box, 0, 335, 11), 0);
   EXPECT_TRUE(box_at(*s, first_box));
