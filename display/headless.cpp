@@ -76,6 +76,9 @@ class runner {
       }
       case script_command::kind::text:
         return located(c, write_text(c.file, platform::screen_text(vm_), error), error);
+      case script_command::kind::speed:
+        vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
+        return true;
       case script_command::kind::click:
       case script_command::kind::double_click:
         pointer_x_ = c.x;
@@ -197,6 +200,7 @@ int run_headless(const headless_options& options) {
   }
   platform::video_memory& vm = screen.memory();
   vm.graphics_available = options.no_graphics ? 0 : 1;
+  vm.pace_rate.store(options.speed, std::memory_order_relaxed);
   platform::driver::prepare(vm, platform::virtual_start_us);
 
   program_process program;

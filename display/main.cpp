@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "display/headless.h"
+#include "display/script.h"
 #include "display/usage.h"
 #include "display/window.h"
 
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (arg == "--no-graphics") {
       options.no_graphics = true;
+    } else if (arg == "--speed") {
+      if (i + 1 >= argc) return bad_usage("--speed needs a rate (0 for full speed)");
+      std::string why;
+      if (!display::parse_rate(argv[++i], options.speed, why)) return bad_usage(why);
     } else if (arg == "--script") {
       if (i + 1 >= argc) return bad_usage("--script needs a file");
       options.script = argv[++i];
@@ -57,5 +62,6 @@ int main(int argc, char** argv) {
     return display::run_headless(options);
   }
   if (have_script) return bad_usage("--script goes with --headless");
-  return display::run_window(options.program, options.no_graphics, options.arguments);
+  return display::run_window(options.program, options.no_graphics, options.speed,
+                             options.arguments);
 }

@@ -13,6 +13,7 @@
 //               and 3/4 of that high, each pixel the screen pixel nearest its centre. A last
 //               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
+//   speed RATE  paces the program from here on at RATE screen operations a second (0: full speed)
 //   click X Y   a click of the left button at screen pixel (X, Y), x 0..639, y 0..349
 //   doubleclick X Y
 //               a double click there (a click, then the second click of a double click)
@@ -20,8 +21,8 @@
 //               last click was (the middle of the screen before any)
 //   A program that reads no mouse sees none of these.
 //
-// A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
-// line from a '#'; blank lines are skipped.
+// A line whose first non-blank character is '#' is a comment, as is the rest of an idle, wait or
+// speed line from a '#'; blank lines are skipped.
 
 #include <cstdint>
 #include <string>
@@ -31,15 +32,16 @@
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text, click, double_click, wheel };
+  enum class kind { type, idle, wait, png, text, speed, click, double_click, wheel };
   kind what = kind::idle;
   int line = 0;
-  std::string keys;     // type: key bytes, an extended key as 0 and its scan code
-  std::int64_t ms = 0;  // wait
-  std::string file;     // png, text
-  int width = 0;        // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
-  int x = 0, y = 0;     // click, doubleclick: the screen pixel
-  int steps = 0;        // wheel
+  std::string keys;        // type: key bytes, an extended key as 0 and its scan code
+  std::int64_t ms = 0;     // wait
+  std::string file;        // png, text
+  int width = 0;           // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
+  std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
+  int x = 0, y = 0;        // click, doubleclick: the screen pixel
+  int steps = 0;           // wheel
 };
 
 // The longest wait a line may ask for: one day of program time.
@@ -52,6 +54,9 @@ inline constexpr int widest_png_width = 5120;
 
 // Parses a whole script; on a bad line, false and "line N: why" in error.
 bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);
+
+// A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
+bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);
 
 // The key bytes that the TEXT of a type line stands for; on a fault, false and why.
 bool parse_keys(std::string_view text, std::string& bytes, std::string& error);

@@ -23,9 +23,8 @@ TEST(display_usage, the_manual_page_gives_the_usage_text_without_a_fault) {
   EXPECT_EQ(text, usage());
   const std::vector<std::string> lines = lines_of(text);
   ASSERT_GE(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [PROGRAM [ARGS...]]");
-  EXPECT_EQ(lines[1],
-            "       chaoslab --headless --script FILE [--no-graphics] [PROGRAM [ARGS...]]");
+  EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [--speed RATE] [PROGRAM [ARGS...]]");
+  EXPECT_EQ(lines[1], "       chaoslab --headless --script FILE [OPTION]... [PROGRAM [ARGS...]]");
   for (const char* heading : {"Options:", "Script commands:", "Exit status:"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end()) << heading;
 }
@@ -48,6 +47,7 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
                                   : w == "MS"    ? "250"
                                   : w == "FILE"  ? "shot.png"
                                   : w == "WIDTH" ? "1280"
+                                  : w == "RATE"  ? "1000"
                                   : w == "X"     ? "320"
                                   : w == "Y"     ? "175"
                                   : w == "N"     ? "-2"
@@ -59,7 +59,7 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
     EXPECT_TRUE(parse_script(line, parsed, error)) << form << " as \"" << line << "\": " << error;
     ++commands;
   }
-  EXPECT_GE(commands, 6);  // type, idle, wait, png, png with a width, text
+  EXPECT_GE(commands, 7);  // type, idle, wait, png, png with a width, text, speed
 }
 
 TEST(display_usage, sets_the_manual_requests_it_knows_as_plain_text) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/script.h"
+#include "platform/pace.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(c.width == 0);
           break;
         case display::script_command::kind::idle:
+          break;
+        case display::script_command::kind::speed:
+          check(c.rate <= platform::highest_pace_rate);
           break;
         case display::script_command::kind::click:
         case display::script_command::kind::double_click:
