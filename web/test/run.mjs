@@ -190,6 +190,22 @@ test('the address hands a program its arguments, and the mouse reaches a program
   });
 });
 
+test('mm keeps a place in the browser, and the list opens it again', async () => {
+  await withSuite('?program=mm&args=-0.75,0.1,0.05,300', async (page) => {
+    await page.evaluate(() => window.localStorage.clear());
+    await idle(page);
+    const first = await pageScreen(page);
+    await play(page, ['type k', 'idle']);
+    assert.equal(await page.evaluate(() => window.localStorage.getItem('chaoslab/places.txt')),
+                 '-0.75 0.10000000000000001 0.050000000000000003 300\n');
+    // Home, then the list: the kept place is the eleventh, after the ten built in.
+    await play(page, ['type {home}', 'idle', 'type p', 'idle',
+                      'type ' + '{down}'.repeat(10) + '{enter}', 'idle']);
+    const back = await pageScreen(page);
+    assert.equal(differences(first.rgb, back.rgb).count, 0, 'the kept place is the same view');
+  });
+});
+
 // Installs a probe that notes the longest stretch in which the page got no turn of its event loop,
 // and counts the frames the presenter draws.
 async function probeTurns(page) {
