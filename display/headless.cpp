@@ -79,6 +79,19 @@ class runner {
       case script_command::kind::speed:
         vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
         return true;
+      case script_command::kind::click:
+      case script_command::kind::double_click:
+        pointer_x_ = c.x;
+        pointer_y_ = c.y;
+        return mouse(
+            c,
+            {c.what == script_command::kind::click ? platform::mouse_event::kind::click
+                                                   : platform::mouse_event::kind::double_click,
+             c.x, c.y, 1, 0},
+            error);
+      case script_command::kind::wheel:
+        return mouse(c, {platform::mouse_event::kind::wheel, pointer_x_, pointer_y_, 0, c.steps},
+                     error);
     }
     return true;
   }
@@ -91,6 +104,16 @@ class runner {
   static bool located(const script_command& c, bool ok, std::string& error) {
     if (!ok) error = "line " + std::to_string(c.line) + ": " + error;
     return ok;
+  }
+
+  // A mouse event, as a window sends it: nothing when the program reads no mouse.
+  bool mouse(const script_command& c, const platform::mouse_event& e, std::string& error) {
+    if (platform::push_mouse(vm_, e) || driver_.ended()) return true;
+    note(driver_.run_until_idle());  // the ring is full: what waits is read first
+    if (driver_.ended() || platform::push_mouse(vm_, e)) return true;
+    error = "line " + std::to_string(c.line) + ": " + running_name(vm_, name_) +
+            " reads neither keys nor the mouse and the ring is full";
+    return false;
   }
 
   bool type(const script_command& c, std::string& error) {
@@ -145,6 +168,8 @@ class runner {
   platform::driver driver_;
   std::chrono::steady_clock::time_point started_;
   bool attached_ = false, foreign_ = false;
+  // Where the pointer is: the last click, the middle of the screen before any.
+  int pointer_x_ = platform::screen_width / 2, pointer_y_ = platform::screen_height / 2;
   static constexpr std::chrono::seconds attach_limit{10};
 };
 
@@ -179,7 +204,7 @@ int run_headless(const headless_options& options) {
   platform::driver::prepare(vm, platform::virtual_start_us);
 
   program_process program;
-  if (!program.start(*path, screen, error)) {
+  if (!program.start(*path, screen, error, options.arguments)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return cannot_start_exit;
   }

@@ -49,11 +49,11 @@ int main(int argc, char** argv) {
       have_script = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return bad_usage("unknown option " + std::string(arg));
-    } else if (have_program) {
-      return bad_usage("one program at a time");
     } else {
+      // The program, and everything after it is its own: its arguments, passed on as they stand.
       options.program = std::string(arg);
       have_program = true;
+      for (++i; i < argc; ++i) options.arguments.emplace_back(argv[i]);
     }
   }
   if (!have_program) options.program = "menu";
@@ -62,5 +62,6 @@ int main(int argc, char** argv) {
     return display::run_headless(options);
   }
   if (have_script) return bad_usage("--script goes with --headless");
-  return display::run_window(options.program, options.no_graphics, options.speed);
+  return display::run_window(options.program, options.no_graphics, options.speed,
+                             options.arguments);
 }

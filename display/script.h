@@ -14,6 +14,12 @@
 //               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
 //   speed RATE  paces the program from here on at RATE screen operations a second (0: full speed)
+//   click X Y   a click of the left button at screen pixel (X, Y), x 0..639, y 0..349
+//   doubleclick X Y
+//               a double click there (a click, then the second click of a double click)
+//   wheel N     N steps of the mouse wheel (-127..127), positive away from the user, where the
+//               last click was (the middle of the screen before any)
+//   A program that reads no mouse sees none of these.
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle, wait or
 // speed line from a '#'; blank lines are skipped.
@@ -26,7 +32,7 @@
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text, speed };
+  enum class kind { type, idle, wait, png, text, speed, click, double_click, wheel };
   kind what = kind::idle;
   int line = 0;
   std::string keys;        // type: key bytes, an extended key as 0 and its scan code
@@ -34,6 +40,8 @@ struct script_command {
   std::string file;        // png, text
   int width = 0;           // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
   std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
+  int x = 0, y = 0;        // click, doubleclick: the screen pixel
+  int steps = 0;           // wheel
 };
 
 // The longest wait a line may ask for: one day of program time.

@@ -18,6 +18,7 @@
 
 #include "display/child.h"
 #include "display/desktop.h"
+#include "display/mouse.h"
 #include "display/picture.h"
 #include "display/presentation.h"
 #include "display/screenshot.h"
@@ -382,6 +383,11 @@ class window {
         if (!drop_text_) type(keys_from_text(e.text.text));
         drop_text_ = false;
         break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEWHEEL:
+        // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
+        if (const auto m = mouse_event_of(e, place_)) platform::push_mouse(vm_, *m);
+        break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
         break;
@@ -601,7 +607,8 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed) {
+int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed,
+               const std::vector<std::string>& arguments) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
@@ -647,7 +654,7 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
     std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  if (!program.start(*path, screen, error)) {
+  if (!program.start(*path, screen, error, arguments)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return 127;
   }

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace display {
 
 // Runs the program (a program name of the suite, or a path) in a window until it ends or the
 // window is closed; returns the program's exit code (0 when the window was closed). With
 // no_graphics, opening the graphics screen fails; speed is the pace it starts at (0: full speed).
-int run_window(const std::string& program, bool no_graphics, std::uint32_t speed = 0);
+// The arguments go on to the program.
+int run_window(const std::string& program, bool no_graphics, std::uint32_t speed = 0,
+               const std::vector<std::string>& arguments = {});
 
 }  // namespace display

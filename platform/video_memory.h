@@ -18,7 +18,7 @@ inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr std::uint32_t key_ring_size = 256;              // a power of two
 inline constexpr std::uint32_t video_memory_magic = 0x43484c42;  // "CHLB"
-inline constexpr std::uint32_t video_memory_version = 2;
+inline constexpr std::uint32_t video_memory_version = 3;
 
 // One text cell: a code page 437 character and its colours.
 struct text_cell {
@@ -58,6 +58,7 @@ struct video_memory {
   std::atomic<std::uint32_t> key_tail;  // next key to read; the program's
   std::uint8_t keys[key_ring_size];
   std::atomic<std::uint32_t> waiting_for_input;  // 1 while the program blocks for a key
+  std::atomic<std::uint32_t> mouse_wanted;       // 1: the program reads mouse events (the ring)
 
   // --- settings of the machine (written by whoever creates it) ---
   std::uint32_t graphics_available;  // 0: opening the graphics screen fails

@@ -209,7 +209,7 @@ async function startWebKit(driver) {
 }
 
 // What the tests do with a page, the same in every engine: load an address, run a function in
-// the page, press keys, click, size the view, close. `problems` are the errors the page reported.
+// the page, press keys, click, turn the wheel, size the view, close. `problems` are the errors the page reported.
 
 class PuppeteerTab {
   constructor(page) {
@@ -230,6 +230,10 @@ class PuppeteerTab {
     for (const m of [...modifiers].reverse()) await this.page.keyboard.up(m);
   }
   click(x, y) { return this.page.mouse.click(x, y); }
+  async wheel(x, y, deltaY) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.wheel({ deltaY });
+  }
   setViewport(width, height) { return this.page.setViewport({ width, height }); }
   async problems() { return this.errors; }
   close() { return this.page.close(); }
@@ -267,6 +271,7 @@ class WebDriverTab {
     await this.session.keys(actions);
   }
   click(x, y) { return this.session.pointer('mouse', x, y); }
+  wheel(x, y, deltaY) { return this.session.wheel(x, y, deltaY); }
   // The window's size is the view's and the window's frame: sized once, then by what is missing.
   async setViewport(width, height) {
     for (let i = 0; i < 3; i++) {
@@ -386,11 +391,11 @@ export async function pageScreen(page) {
 
 // Runs the native headless runner on the script, ended by `last` (a command that writes `file`),
 // and hands back what it wrote.
-function runNative(script, last, file, program) {
+function runNative(script, last, file, program, args = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-native-'));
   try {
     fs.writeFileSync(path.join(dir, 'play.script'), [...script, `${last} ${file}`, ''].join('\n'));
-    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program],
+    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program, ...args],
                           { cwd: dir, encoding: 'utf8', timeout: 120000 });
     if (run.status !== 0) throw new Error(`the native runner ended with ${run.status}: ${run.stderr}`);
     return fs.readFileSync(path.join(dir, file));
@@ -400,8 +405,8 @@ function runNative(script, last, file, program) {
 }
 
 // The native headless runner's screen after the same script: its PNG's pixels as RGB.
-export function nativeScreen(script, program = 'menu') {
-  const png = PNG.sync.read(runNative(script, 'png', 'screen.png', program));
+export function nativeScreen(script, program = 'menu', args = []) {
+  const png = PNG.sync.read(runNative(script, 'png', 'screen.png', program, args));
   if (png.width !== WIDTH || png.height !== HEIGHT) throw new Error('the runner wrote no 640 x 350 screen');
   const rgb = Buffer.alloc(WIDTH * HEIGHT * 3);
   for (let i = 0; i < WIDTH * HEIGHT; i++) png.data.copy(rgb, i * 3, i * 4, i * 4 + 3);

@@ -136,6 +136,13 @@ export class WebDriverSession {
     await this.command('DELETE', '/actions');
   }
 
+  async wheel(x, y, deltaY) {
+    const actions = [{ type: 'scroll', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY, origin: 'viewport',
+                       duration: 0 }];
+    await this.command('POST', '/actions', { actions: [{ type: 'wheel', id: 'wheel', actions }] });
+    await this.command('DELETE', '/actions');
+  }
+
   async quit() {
     if (this.id) await this.call('DELETE', `/session/${this.id}`).catch(() => {});
     this.id = null;
