@@ -386,7 +386,7 @@ class window {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEWHEEL:
         // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
-        if (const auto m = mouse_event_of(e, place_)) platform::push_mouse(vm_, *m);
+        if (const auto m = mouse_event_of(e, presentation_.place())) platform::push_mouse(vm_, *m);
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
