@@ -132,9 +132,11 @@ size=$(identify -format '%wx%h' "${shots[0]}")
 xdotool windowsize --sync "$window" 900 500
 read -r x y w h < <(geometry)
 [ "$w" = 900 ] && [ "$h" = 500 ] || fail "the window is ${w}x$h, not 900x500"
-shoot_until wide $((x + 132)) $((y + 250)) 55ff55 || fail "the picture does not start at 130"
+# The picture before the resize covers the bar's place in green: until the new frame shows, it
+# still does.
+shoot_until wide $((x + 60)) $((y + 250)) 000000 || fail "no black bar on the left"
 # 640 x 480 in the middle (a whole multiple of the screen's width): x 130..769, y 10..489.
-[ "$(pixel $((x + 60)) $((y + 250)) wide.rgb)" = 000000 ] || fail "no black bar on the left"
+[ "$(pixel $((x + 132)) $((y + 250)) wide.rgb)" = 55ff55 ] || fail "the picture does not start at 130"
 [ "$(pixel $((x + 840)) $((y + 250)) wide.rgb)" = 000000 ] || fail "no black bar on the right"
 [ "$(pixel $((x + 767)) $((y + 250)) wide.rgb)" = 5555ff ] || fail "the picture does not end at 769"
 [ "$(pixel $((x + 129)) $((y + 250)) wide.rgb)" = 000000 ] || fail "the picture is wider than 4:3"
