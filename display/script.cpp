@@ -179,13 +179,6 @@ bool read_type(std::string_view, std::string_view rest, script_command& c, std::
   return parse_keys(rest, c.keys, why);
 }
 
-bool read_idle(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::idle;
-  if (without_comment(rest).empty()) return true;
-  why = "idle takes nothing after it";
-  return false;
-}
-
 bool read_wait(std::string_view, std::string_view rest, script_command& c, std::string& why) {
   c.what = script_command::kind::wait;
   const std::string_view ms = without_comment(rest);
@@ -209,38 +202,105 @@ bool read_wait(std::string_view, std::string_view rest, script_command& c, std::
   return true;
 }
 
-bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::png;
+// A file name a script may write: relative, with no ".." part, so it lands in the current folder
+// or below it.
+bool safe_file_name(std::string_view word, const std::string& file, std::string& why) {
+  if (file.empty()) {
+    why = std::string(word) + " needs a file name";
+    return false;
+  }
+  bool climbs = false;
+  for (std::size_t start = 0; start <= file.size();) {
+    const std::size_t slash = std::min(file.find('/', start), file.size());
+    if (std::string_view(file).substr(start, slash - start) == "..") climbs = true;
+    start = slash + 1;
+  }
+  if (file.front() != '/' && !climbs) return true;
+  why = std::string(word) + " writes in the current folder or below it, not to " + file;
+  return false;
+}
+
+// A file name and, when the last word is digits, the width of the 4:3 picture.
+bool read_picture(std::string_view word, std::string_view rest, script_command& c,
+                  std::string& why) {
   std::string_view file = trim(rest);
   const auto gap = file.find_last_of(" \t");
   if (gap != std::string_view::npos && all_digits(file.substr(gap + 1))) {
     const std::string_view digits = file.substr(gap + 1);
     c.width = width_of(digits);
     if (c.width == 0) {
-      why = "the width of a png picture is " + std::to_string(narrowest_png_width) + " to " +
-            std::to_string(widest_png_width) + " pixels, not " + std::string(digits);
+      why = "the width of a " + std::string(word == "png" ? "png picture" : "recording") + " is " +
+            std::to_string(narrowest_png_width) + " to " + std::to_string(widest_png_width) +
+            " pixels, not " + std::string(digits);
       return false;
     }
     file = trim(file.substr(0, gap));
   }
   c.file = std::string(file);
-  if (!c.file.empty()) return true;
-  why = std::string(word) + " needs a file name";
-  return false;
+  return safe_file_name(word, c.file, why);
+}
+
+bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::png;
+  return read_picture(word, rest, c, why);
+}
+
+bool read_record(std::string_view word, std::string_view rest, script_command& c,
+                 std::string& why) {
+  c.what = script_command::kind::record;
+  return read_picture(word, rest, c, why);
 }
 
 bool read_text(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
   c.what = script_command::kind::text;
   c.file = std::string(trim(rest));
-  if (!c.file.empty()) return true;
-  why = std::string(word) + " needs a file name";
+  return safe_file_name(word, c.file, why);
+}
+
+// A command that takes nothing after it.
+bool read_bare(std::string_view word, std::string_view rest, script_command::kind what,
+               script_command& c, std::string& why) {
+  c.what = what;
+  if (without_comment(rest).empty()) return true;
+  why = std::string(word) + " takes nothing after it";
   return false;
+}
+
+bool read_idle(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  return read_bare(word, rest, script_command::kind::idle, c, why);
+}
+
+bool read_stop(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  return read_bare(word, rest, script_command::kind::stop, c, why);
+}
+
+bool read_pause(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  return read_bare(word, rest, script_command::kind::pause, c, why);
+}
+
+bool read_caption(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::caption;
+  const std::string_view text = trim(rest);
+  if (text.size() > longest_caption) {
+    why = "a caption is at most " + std::to_string(longest_caption) + " bytes";
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const long cp = next_code_point(text, i);
+    if (cp < 32 || cp == 127) {
+      why = cp < 0 ? "the caption is not valid UTF-8" : "a caption holds no control characters";
+      return false;
+    }
+  }
+  c.text = std::string(text);
+  return true;
 }
 
 // Every command the runner takes, in the order the manual lists them.
 constexpr command_form command_forms[] = {
-    {"type", read_type}, {"idle", read_idle}, {"wait", read_wait},
-    {"png", read_png},   {"text", read_text},
+    {"type", read_type}, {"idle", read_idle},   {"wait", read_wait},
+    {"png", read_png},   {"text", read_text},   {"record", read_record},
+    {"stop", read_stop}, {"pause", read_pause}, {"caption", read_caption},
 };
 
 std::string command_words() {

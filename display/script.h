@@ -13,6 +13,19 @@
 //               and 3/4 of that high, each pixel the screen pixel nearest its centre. A last
 //               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
+//   record FILE [WIDTH]
+//               records the screen into an animated GIF from here on: a frame whenever the
+//               screen changed, at most 25 a second of the program's clock; WIDTH as for png
+//   stop        ends the recording (the end of the script ends it too)
+//   pause       waits for the teacher when the lesson plays in the window (Space or the right
+//               arrow goes on); a run without a window goes straight on
+//   caption TEXT
+//               says TEXT above the lesson (the window's title, the line under the page's
+//               screen) until the next caption; an empty TEXT takes the caption away
+//
+// A file name is relative: it names a file in the current folder or below it. An absolute name
+// or one that climbs out with a ".." part is refused, so a lesson from elsewhere writes nowhere
+// else.
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
 // line from a '#'; blank lines are skipped.
@@ -25,13 +38,14 @@
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text };
+  enum class kind { type, idle, wait, png, text, record, stop, pause, caption };
   kind what = kind::idle;
   int line = 0;
   std::string keys;     // type: key bytes, an extended key as 0 and its scan code
   std::int64_t ms = 0;  // wait
-  std::string file;     // png, text
-  int width = 0;        // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
+  std::string file;     // png, text, record
+  int width = 0;        // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
+  std::string text;     // caption: UTF-8, as written
 };
 
 // The longest wait a line may ask for: one day of program time.
@@ -41,6 +55,9 @@ inline constexpr std::int64_t longest_wait_ms = 24LL * 3600 * 1000;
 // pixels for every screen pixel across.
 inline constexpr int narrowest_png_width = 640;
 inline constexpr int widest_png_width = 5120;
+
+// The longest caption, in bytes: a title bar's worth.
+inline constexpr std::size_t longest_caption = 200;
 
 // Parses a whole script; on a bad line, false and "line N: why" in error.
 bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);

@@ -58,6 +58,48 @@ TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_
   }
 }
 
+TEST(headless_script, reads_the_lesson_commands) {
+  const std::string text =
+      "caption  The chaos game: a triangle  \n"
+      "record shots/run.gif\n"
+      "record wide.gif 800\n"
+      "pause\n"
+      "stop  # the end\n"
+      "caption\n";
+  std::vector<script_command> c;
+  std::string error;
+  ASSERT_TRUE(parse_script(text, c, error)) << error;
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_EQ(c[0].what, kind::caption);
+  EXPECT_EQ(c[0].text, "The chaos game: a triangle");
+  EXPECT_EQ(c[1].what, kind::record);
+  EXPECT_EQ(c[1].file, "shots/run.gif");
+  EXPECT_EQ(c[1].width, 0);
+  EXPECT_EQ(c[2].file, "wide.gif");
+  EXPECT_EQ(c[2].width, 800);
+  EXPECT_EQ(c[3].what, kind::pause);
+  EXPECT_EQ(c[4].what, kind::stop);
+  EXPECT_EQ(c[5].what, kind::caption);
+  EXPECT_EQ(c[5].text, "");
+}
+
+// A script from elsewhere writes only in the current folder or below it.
+TEST(headless_script, file_names_stay_below_the_current_folder) {
+  for (const char* line : {"png ..png", "text a/..b/c.txt", "record ...gif", "png ./a.png"}) {
+    std::vector<script_command> c;
+    std::string error;
+    EXPECT_TRUE(parse_script(line, c, error)) << line << ": " << error;
+  }
+  for (const char* line : {"png /tmp/a.png", "text ../notes.txt", "record a/../../b.gif",
+                           "record ..", "png a/.. 800"}) {
+    std::vector<script_command> c;
+    std::string error;
+    EXPECT_FALSE(parse_script(line, c, error)) << line;
+    EXPECT_NE(error.find("writes in the current folder or below it, not to"), std::string::npos)
+        << line << " gave: " << error;
+  }
+}
+
 TEST(headless_script, type_text_is_taken_as_written) {
   struct example {
     const char* text;
@@ -105,6 +147,12 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"png a.png 0\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 0"},
       {"png a.png 99999999999999999999\n", "line 1: the width of a png picture is 640 to"},
       {"png 2 3\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 3"},
+      {"record\n", "line 1: record needs a file name"},
+      {"record a.gif 100\n", "line 1: the width of a recording is 640 to 5120 pixels, not 100"},
+      {"stop now\n", "line 1: stop takes nothing after it"},
+      {"pause 5\n", "line 1: pause takes nothing after it"},
+      {"caption a\x01b\n", "line 1: a caption holds no control characters"},
+      {"caption \xc3\n", "line 1: the caption is not valid UTF-8"},
   };
   for (const example& e : examples) {
     std::vector<script_command> c;

@@ -1,0 +1,73 @@
+#pragma once
+// Recordings: the screen as it changes, into an animated GIF (giflib). The recorder reads the
+// video memory as the presenters do: a frame whenever the screen changed, at most 25 a second of
+// the program's clock, each frame's delay taken from that clock, so a recording of a run on the
+// virtual clock plays at the program's own pace. A frame holds only the box of pixels that
+// changed, in the sixteen colours of the screen's palette.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video_memory.h"
+
+struct GifFileType;
+
+namespace display {
+
+class recorder {
+ public:
+  // The shortest time between two frames: 25 a second.
+  static constexpr std::int64_t frame_interval_us = 40000;
+
+  recorder() = default;
+  ~recorder();
+  recorder(const recorder&) = delete;
+  recorder& operator=(const recorder&) = delete;
+
+  // Starts recording into `path` with the screen as it is now as the first frame: the 640 x 350
+  // screen, or with `width` the 4:3 picture that wide (as `png FILE WIDTH` makes it). With
+  // `exclusive` an existing file is never replaced. False with a reason when the file cannot be
+  // written; a recording already running is ended first.
+  bool start(const std::string& path, int width, bool exclusive, const platform::video_memory& vm,
+             std::int64_t now_us, std::string& error);
+  // Looks at the screen at the program's time now_us: a frame when it changed and a frame's
+  // interval has passed since the last one.
+  void look(const platform::video_memory& vm, std::int64_t now_us);
+  // Ends the recording: the last frame stays until now_us. False with a reason when the file
+  // could not be written whole.
+  bool stop(std::int64_t now_us, std::string& error);
+
+  bool recording() const { return gif_ != nullptr; }
+  const std::string& path() const { return path_; }
+  int frames() const { return frames_; }
+  // When a look can next take a frame (the screen may have changed since the last one).
+  std::int64_t next_look_us() const { return last_us_ + frame_interval_us; }
+
+ private:
+  void take(const platform::video_memory& vm, std::int64_t now_us);
+  bool write_held(std::int64_t until_us);
+  void fail();
+
+  GifFileType* gif_ = nullptr;
+  std::string path_;
+  int width_ = 0, height_ = 0;
+  std::int64_t start_us_ = 0, last_us_ = 0;
+  std::uint32_t last_counter_ = 0;
+  int frames_ = 0;
+  bool broken_ = false;  // giflib failed: the rest is not written
+  std::uint8_t global_palette_[16] = {};
+  std::vector<std::uint8_t> colours_;  // the last frame's colour of each pixel (2 bits a channel)
+
+  // The frame taken last, written once the next one says how long it stays.
+  struct held_frame {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::uint8_t palette[16] = {};
+    std::vector<std::uint8_t> indexes;
+    std::int64_t at_us = 0;
+  };
+  held_frame held_;
+  bool holding_ = false;
+};
+
+}  // namespace display
