@@ -70,4 +70,11 @@ class recorder {
   bool holding_ = false;
 };
 
+// The window's recording key: starts a recording of the 4:3 picture beside the screenshots in
+// `directory`, under a new name (NAME-YYYYMMDD-HHMMSS.gif), or ends the one running. Returns what
+// the title says of it.
+std::string start_or_stop(recorder& r, const platform::video_memory& vm,
+                          const std::string& directory, const std::string& name,
+                          std::int64_t now_us);
+
 }  // namespace display

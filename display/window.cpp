@@ -14,11 +14,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "display/child.h"
+#include "display/headless.h"
 #include "display/picture.h"
+#include "display/player.h"
+#include "display/recorder.h"
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -276,12 +280,14 @@ void default_size(int& width, int& height) {
 
 class window {
  public:
-  window(platform::video_memory& vm, program_process& program, std::string name)
+  window(platform::video_memory& vm, program_process& program, std::string name,
+         lesson_player* lesson)
       : vm_(vm),
         program_(program),
         name_(std::move(name)),
         frame_(screen_width * screen_height),
-        shown_(screen_width * screen_height) {}
+        shown_(screen_width * screen_height),
+        lesson_(lesson) {}
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
@@ -319,7 +325,7 @@ class window {
     last_present_ = now_us() - frame_us_;
     blink_epoch_ = last_activity_ = now_us();
     for (;;) {
-      const std::int64_t wait_us = next_check(now_us()) - now_us();
+      const std::int64_t wait_us = std::min(next_check(now_us()), lesson_due_) - now_us();
       const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout_ms) != 0) {
@@ -344,7 +350,8 @@ class window {
     if (pending_)
       return now < last_present_ + frame_us_ ? last_present_ + frame_us_ : now + quick_check_us;
     if (now < quick_until_) return now + quick_check_us;
-    if (stale_ || now - last_activity_ < still_after_us) return now + frame_us_;
+    if (stale_ || now - last_activity_ < still_after_us || recording_.recording())
+      return now + frame_us_;
     std::int64_t due = now + still_check_us;
     if (vm_.mode == 0 && vm_.cursor_visible != 0) {
       const std::int64_t toggle =
@@ -399,7 +406,7 @@ class window {
         key_down(e.key);
         break;
       case SDL_TEXTINPUT:
-        type(keys_from_text(e.text.text));
+        if (!lesson_playing()) type(keys_from_text(e.text.text));
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
@@ -424,8 +431,35 @@ class window {
       }
       return;
     }
+    if (ctrl && key.keysym.scancode == SDL_SCANCODE_F6) {
+      if (key.repeat == 0)
+        show_message(start_or_stop(recording_, vm_, screenshot_directory(),
+                                   running_name(vm_, name_), now_us()));
+      return;
+    }
     if (alt && key.keysym.scancode == SDL_SCANCODE_TAB) return;  // the window manager's
+    if (lesson_playing()) {
+      // The teacher's keys steer the lesson; the program sees no key until it has ended.
+      using k = lesson_player::teacher_key;
+      const SDL_Scancode code = key.keysym.scancode;
+      if (key.repeat == 0 &&
+          (code == SDL_SCANCODE_SPACE || code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_ESCAPE))
+        lesson_->key(code == SDL_SCANCODE_SPACE   ? k::space
+                     : code == SDL_SCANCODE_RIGHT ? k::right
+                                                  : k::escape,
+                     now_us());
+      return;
+    }
     type(key_code(key.keysym));
+  }
+
+  bool lesson_playing() const { return lesson_ != nullptr && lesson_->playing(); }
+
+  void show_message(const std::string& message) {
+    if (message.empty()) return;
+    title_message_ = message;
+    title_message_until_ = now_us() + title_message_us;
+    last_activity_ = now_us();
   }
 
   void type(const std::string& keys) {
@@ -457,6 +491,11 @@ class window {
 
   // One look at the screen: shows what changed since the last frame, at most once a refresh.
   void frame(std::int64_t now) {
+    if (lesson_ != nullptr) {
+      lesson_due_ = lesson_->play(now);
+      show_message(lesson_->take_message());
+    }
+    recording_.look(vm_, now);
     update_title(now);
     if (const std::uint32_t bells = vm_.bell_counter.load(std::memory_order_relaxed);
         bells != shown_bells_) {
@@ -564,6 +603,8 @@ class window {
 
   void update_title(std::int64_t now) {
     std::string title = running_name(vm_, name_);
+    if (lesson_ != nullptr && !lesson_->title().empty()) title += " - " + lesson_->title();
+    if (recording_.recording()) title += " - recording to " + recording_.path();
     if (!title_message_.empty()) {
       if (now < title_message_until_)
         title += " - " + title_message_;
@@ -606,6 +647,9 @@ class window {
   int cursor_row_ = 0, cursor_column_ = 0;
   std::string title_, title_message_;
   std::int64_t title_message_until_ = 0;
+  lesson_player* lesson_;  // the lesson playing, if any
+  std::int64_t lesson_due_ = lesson_player::never;
+  recorder recording_;  // Ctrl+F6
 };
 
 }  // namespace
@@ -619,10 +663,15 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-int run_window(const std::string& program_argument, bool no_graphics) {
+int run_window(const std::string& program_argument, bool no_graphics, const std::string& lesson) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<script_command> commands;
+  if (!lesson.empty() && !read_script(lesson, commands, error)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return 2;
   }
@@ -632,6 +681,8 @@ int run_window(const std::string& program_argument, bool no_graphics) {
     return 1;
   }
   screen.memory().graphics_available = no_graphics ? 0 : 1;
+  std::optional<lesson_player> player;
+  if (!lesson.empty()) player.emplace(screen.memory(), std::move(commands));
   // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred
   // pixels); through OpenGL every update would redraw the whole window, which costs a lot
   // where OpenGL is done in software.
@@ -654,7 +705,7 @@ int run_window(const std::string& program_argument, bool no_graphics) {
     return 1;
   }
   program_process program;
-  window w(screen.memory(), program, base_name(*path));
+  window w(screen.memory(), program, base_name(*path), player ? &*player : nullptr);
   if (!w.open(error)) {
     std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", error.c_str());
     return 1;

@@ -8,7 +8,8 @@ namespace display {
 
 // Runs the program (a program name of the suite, or a path) in a window until it ends or the
 // window is closed; returns the program's exit code (0 when the window was closed). With
-// no_graphics, opening the graphics screen fails.
-int run_window(const std::string& program, bool no_graphics);
+// no_graphics, opening the graphics screen fails. A lesson (a script file, when not empty) plays
+// in the window on the real clock (player.h).
+int run_window(const std::string& program, bool no_graphics, const std::string& lesson = "");
 
 }  // namespace display
