@@ -16,19 +16,6 @@ namespace display {
 
 namespace {
 
-// A colour as shown, in two bits a channel: the sixteen colours' values 0x00, 0x55, 0xAA and 0xFF
-// are the levels 0 to 3. 64 codes in all.
-std::uint8_t code_of(std::uint32_t rgb) {
-  return static_cast<std::uint8_t>(((rgb >> 22) & 3) << 4 | ((rgb >> 14) & 3) << 2 |
-                                   ((rgb >> 6) & 3));
-}
-
-std::uint8_t code_of_entry(std::uint8_t six_bit) {
-  const platform::rgb c = platform::rgb_of(six_bit & 63);
-  return code_of(static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 |
-                 c.b);
-}
-
 // Program time as the GIF counts it: hundredths of a second since the recording started.
 std::int64_t hundredths(std::int64_t us) { return (us + 5000) / 10000; }
 
@@ -68,8 +55,20 @@ bool recorder::start(const std::string& path, int width, bool exclusive,
   frames_ = 0;
   broken_ = false;
   holding_ = false;
-  colours_.clear();
+  screen_.clear();
   for (int i = 0; i < 16; ++i) global_palette_[i] = vm.palette[i] & 63;
+  // Which screen pixel each pixel of the picture shows: a picture of the pixels' own coordinates,
+  // stretched as a screenshot is.
+  picture where{platform::screen_width, platform::screen_height, {}};
+  for (int y = 0; y < where.height; ++y)
+    for (int x = 0; x < where.width; ++x)
+      where.pixels.push_back(static_cast<std::uint32_t>(y) << 12 | static_cast<std::uint32_t>(x));
+  const picture stretched = width == 0 ? where : aspect_correct(where, width);
+  column_of_.resize(static_cast<std::size_t>(width_));
+  row_of_.resize(static_cast<std::size_t>(height_));
+  for (int x = 0; x < width_; ++x) column_of_[x] = static_cast<int>(stretched.pixels[x] & 0xfff);
+  for (int y = 0; y < height_; ++y)
+    row_of_[y] = static_cast<int>(stretched.pixels[static_cast<std::size_t>(y) * width_] >> 12);
 
   GifColorType colours[16];
   for (int i = 0; i < 16; ++i) {
@@ -102,25 +101,28 @@ void recorder::look(const platform::video_memory& vm, std::int64_t now_us) {
 }
 
 void recorder::take(const platform::video_memory& vm, std::int64_t now_us) {
+  using platform::screen_height;
+  using platform::screen_width;
   last_counter_ = vm.change_counter.load(std::memory_order_acquire);
-  const picture screen = screen_picture(vm);
-  const picture shown = width_ == platform::screen_width && height_ == platform::screen_height
-                            ? screen
-                            : aspect_correct(screen, width_);
-  std::vector<std::uint8_t> colours(shown.pixels.size());
-  std::transform(shown.pixels.begin(), shown.pixels.end(), colours.begin(), code_of);
+  // A copy, so that a program drawing meanwhile cannot tear what is compared and written.
+  std::vector<std::uint8_t> screen(static_cast<std::size_t>(screen_width) * screen_height);
+  std::memcpy(screen.data(), vm.pixels, screen.size());
+  for (std::uint8_t& p : screen) p &= 15;
+  std::uint8_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = vm.palette[i] & 63;
 
-  // The box of what changed since the last frame; the whole picture for the first.
-  int x0 = 0, y0 = 0, x1 = width_ - 1, y1 = height_ - 1;
-  if (!colours_.empty()) {
-    x0 = width_, y0 = height_, x1 = -1, y1 = -1;
-    for (int y = 0; y < height_; ++y) {
-      const std::size_t row = static_cast<std::size_t>(y) * width_;
-      const auto a = colours.begin() + static_cast<std::ptrdiff_t>(row);
-      const auto b = colours_.begin() + static_cast<std::ptrdiff_t>(row);
-      const auto first = std::mismatch(a, a + width_, b).first;
-      if (first == a + width_) continue;
-      auto last = a + width_ - 1;
+  // The box of screen pixels that changed: all of them in the first frame or when a colour of
+  // the palette changed.
+  const bool all = screen_.empty() || !std::equal(palette, palette + 16, palette_);
+  int x0 = 0, y0 = 0, x1 = screen_width - 1, y1 = screen_height - 1;
+  if (!all) {
+    x0 = screen_width, y0 = screen_height, x1 = -1, y1 = -1;
+    for (int y = 0; y < screen_height; ++y) {
+      const auto a = screen.begin() + static_cast<std::ptrdiff_t>(y) * screen_width;
+      const auto b = screen_.begin() + static_cast<std::ptrdiff_t>(y) * screen_width;
+      const auto first = std::mismatch(a, a + screen_width, b).first;
+      if (first == a + screen_width) continue;
+      auto last = a + screen_width - 1;
       while (*last == *(b + (last - a))) --last;
       x0 = std::min(x0, static_cast<int>(first - a));
       x1 = std::max(x1, static_cast<int>(last - a));
@@ -131,23 +133,44 @@ void recorder::take(const platform::video_memory& vm, std::int64_t now_us) {
   }
   if (holding_ && !write_held(now_us)) return;
 
-  // The box in the palette's indexes: each colour shown is one of its sixteen entries.
+  // The picture's columns and rows that show the box.
+  const auto from = [](const std::vector<int>& of, int low, int high, int& first, int& last) {
+    first = static_cast<int>(std::lower_bound(of.begin(), of.end(), low) - of.begin());
+    last = static_cast<int>(std::upper_bound(of.begin(), of.end(), high) - of.begin()) - 1;
+  };
   held_frame f;
-  std::uint8_t index_of[64] = {};
-  for (int i = 15; i >= 0; --i) {
-    f.palette[i] = vm.palette[i] & 63;
-    index_of[code_of_entry(f.palette[i])] = static_cast<std::uint8_t>(i);
-  }
-  f.x = x0, f.y = y0, f.width = x1 - x0 + 1, f.height = y1 - y0 + 1;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  from(column_of_, x0, x1, left, right);
+  from(row_of_, y0, y1, top, bottom);
+  f.x = left, f.y = top, f.width = right - left + 1, f.height = bottom - top + 1;
+  std::copy(palette, palette + 16, f.palette);
   f.at_us = now_us;
   f.indexes.resize(static_cast<std::size_t>(f.width) * f.height);
-  for (int y = 0; y < f.height; ++y)
-    for (int x = 0; x < f.width; ++x)
-      f.indexes[static_cast<std::size_t>(y) * f.width + x] =
-          index_of[colours[static_cast<std::size_t>(y0 + y) * width_ + x0 + x]];
+  const auto at = [](const std::vector<std::uint8_t>& s, int x, int y) {
+    return s[static_cast<std::size_t>(y) * screen_width + x];
+  };
+  // What did not change is shown through an index no changed pixel needs.
+  bool used[16] = {};
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const int sx = column_of_[x], sy = row_of_[y];
+      if (all || at(screen, sx, sy) != at(screen_, sx, sy)) used[at(screen, sx, sy)] = true;
+    }
+  if (!all) f.transparent = static_cast<int>(std::find(used, used + 16, false) - used);
+  if (f.transparent == 16) f.transparent = -1;
+  std::uint8_t* out = f.indexes.data();
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) {
+      const int sx = column_of_[x], sy = row_of_[y];
+      const std::uint8_t now = at(screen, sx, sy);
+      *out++ = f.transparent >= 0 && now == at(screen_, sx, sy)
+                   ? static_cast<std::uint8_t>(f.transparent)
+                   : now;
+    }
   held_ = std::move(f);
   holding_ = true;
-  colours_ = std::move(colours);
+  screen_ = std::move(screen);
+  std::copy(palette, palette + 16, palette_);
   last_us_ = now_us;
 }
 
@@ -156,7 +179,7 @@ bool recorder::write_held(std::int64_t until_us) {
   const std::int64_t delay = hundredths(until_us - start_us_) - hundredths(held_.at_us - start_us_);
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;  // the next frame draws over this one
-  control.TransparentColor = NO_TRANSPARENT_COLOR;
+  control.TransparentColor = held_.transparent >= 0 ? held_.transparent : NO_TRANSPARENT_COLOR;
   control.DelayTime = static_cast<int>(std::clamp<std::int64_t>(delay, 1, longest_delay));
   GifByteType extension[4];
   const std::size_t length = EGifGCBToExtension(&control, extension);
@@ -198,7 +221,7 @@ bool recorder::stop(std::int64_t now_us, std::string& error) {
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
   held_ = {};
-  colours_.clear();
+  screen_.clear();
   if (closed && !broken_) return true;
   // A recording with a hole in it would show wrong pictures: none is better.
   std::remove(path_.c_str());

@@ -3,7 +3,8 @@
 // video memory as the presenters do: a frame whenever the screen changed, at most 25 a second of
 // the program's clock, each frame's delay taken from that clock, so a recording of a run on the
 // virtual clock plays at the program's own pace. A frame holds only the box of pixels that
-// changed, in the sixteen colours of the screen's palette.
+// changed, in the sixteen colours of the screen's palette, and within the box the pixels that did
+// not change are transparent (an index no changed pixel uses), so they cost next to nothing.
 
 #include <cstdint>
 #include <string>
@@ -52,16 +53,22 @@ class recorder {
   GifFileType* gif_ = nullptr;
   std::string path_;
   int width_ = 0, height_ = 0;
+  // The screen pixel each column and each row of the picture shows, as aspect_correct picks it.
+  std::vector<int> column_of_, row_of_;
   std::int64_t start_us_ = 0, last_us_ = 0;
   std::uint32_t last_counter_ = 0;
   int frames_ = 0;
   bool broken_ = false;  // giflib failed: the rest is not written
   std::uint8_t global_palette_[16] = {};
-  std::vector<std::uint8_t> colours_;  // the last frame's colour of each pixel (2 bits a channel)
+  // The screen of the last frame (colour indexes, row by row) and its palette; empty before the
+  // first.
+  std::vector<std::uint8_t> screen_;
+  std::uint8_t palette_[16] = {};
 
   // The frame taken last, written once the next one says how long it stays.
   struct held_frame {
     int x = 0, y = 0, width = 0, height = 0;
+    int transparent = -1;  // the index of the pixels that did not change, if any
     std::uint8_t palette[16] = {};
     std::vector<std::uint8_t> indexes;
     std::int64_t at_us = 0;

@@ -151,15 +151,17 @@ recording read_gif(const std::string& path) {
       const GifImageDesc& at = image.ImageDesc;
       const ColorMapObject* map = at.ColorMap != nullptr ? at.ColorMap : gif->SColorMap;
       r.colours = std::max(r.colours, map->ColorCount);
+      GraphicsControlBlock control{};
+      DGifSavedExtensionToGCB(gif, i, &control);
       for (int y = 0; y < at.Height; ++y)
         for (int x = 0; x < at.Width; ++x) {
-          const GifColorType c = map->Colors[image.RasterBits[y * at.Width + x]];
+          const int index = image.RasterBits[y * at.Width + x];
+          if (index == control.TransparentColor) continue;  // the frame before shows through
+          const GifColorType c = map->Colors[index];
           canvas.pixels[static_cast<std::size_t>(at.Top + y) * r.width + at.Left + x] =
               static_cast<std::uint32_t>(c.Red) << 16 | static_cast<std::uint32_t>(c.Green) << 8 |
               c.Blue;
         }
-      GraphicsControlBlock control{};
-      DGifSavedExtensionToGCB(gif, i, &control);
       r.frames.push_back({at.Left, at.Top, at.Width, at.Height, control.DelayTime, canvas});
     }
   }
