@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
+packages=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev libgmock-dev
           libbenchmark-dev clang libclang-rt-dev clang-format xvfb xdotool imagemagick xauth
           # the Debian package (cpack's dependency list needs dpkg-shlibdeps and file) and the
           # validators of the package, its desktop entry, metainfo and manual page
