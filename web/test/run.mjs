@@ -220,3 +220,4 @@ test('a page waiting for a key costs its renderer next to nothing', async () => 
     assert.ok(percent < 20, `the waiting page used ${percent.toFixed(1)}% of a core`);
   });
 });
+import './lesson.mjs';

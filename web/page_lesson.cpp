@@ -1,0 +1,71 @@
+// The page's lessons: a lesson's script is read by the same parser as the runner's and the
+// window's (display/script.h); the page's lesson player (lesson.js) plays what it says. The
+// commands come back to the page in the buffer the script was put in, one after another: the
+// command's word, its milliseconds, its keys in hex and its text, each ended by 0x1f, and 0x1e
+// after each command.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "display/script.h"
+
+namespace {
+
+char lesson_buffer[1 << 16];
+
+std::string_view word_of(display::script_command::kind k) {
+  using kind = display::script_command::kind;
+  switch (k) {
+    case kind::type: return "type";
+    case kind::idle: return "idle";
+    case kind::wait: return "wait";
+    case kind::png: return "png";
+    case kind::text: return "text";
+    case kind::record: return "record";
+    case kind::stop: return "stop";
+    case kind::pause: return "pause";
+    case kind::caption: return "caption";
+  }
+  return "";
+}
+
+int put(const std::string& out) {
+  const std::size_t n = std::min(out.size(), sizeof lesson_buffer);
+  out.copy(lesson_buffer, n);
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+extern "C" {
+
+char* chaoslab_lesson_buffer() { return lesson_buffer; }
+int chaoslab_lesson_buffer_size() { return static_cast<int>(sizeof lesson_buffer); }
+
+// Parses the lesson of `length` bytes in the buffer. Returns the length of the commands written
+// back into it, or minus the length of the reason when a line is refused.
+int chaoslab_parse_lesson(int length) {
+  if (length < 0 || length > static_cast<int>(sizeof lesson_buffer)) return -put("too long");
+  std::vector<display::script_command> commands;
+  std::string error;
+  if (!display::parse_script(std::string_view(lesson_buffer, static_cast<std::size_t>(length)),
+                             commands, error))
+    return -put(error);
+  std::string out;
+  static const char hex[] = "0123456789abcdef";
+  for (const display::script_command& c : commands) {
+    out.append(word_of(c.what)).push_back('\x1f');
+    out.append(std::to_string(c.ms)).push_back('\x1f');
+    for (unsigned char b : c.keys) out.append({hex[b >> 4], hex[b & 15]});
+    out.push_back('\x1f');
+    out.append(c.text).push_back('\x1f');
+    out.push_back('\x1e');
+  }
+  if (out.size() > sizeof lesson_buffer) return -put("too many commands");
+  return put(out);
+}
+
+}  // extern "C"
