@@ -19,15 +19,24 @@ char lesson_buffer[1 << 16];
 std::string_view word_of(display::script_command::kind k) {
   using kind = display::script_command::kind;
   switch (k) {
-    case kind::type: return "type";
-    case kind::idle: return "idle";
-    case kind::wait: return "wait";
-    case kind::png: return "png";
-    case kind::text: return "text";
-    case kind::record: return "record";
-    case kind::stop: return "stop";
-    case kind::pause: return "pause";
-    case kind::caption: return "caption";
+    case kind::type:
+      return "type";
+    case kind::idle:
+      return "idle";
+    case kind::wait:
+      return "wait";
+    case kind::png:
+      return "png";
+    case kind::text:
+      return "text";
+    case kind::record:
+      return "record";
+    case kind::stop:
+      return "stop";
+    case kind::pause:
+      return "pause";
+    case kind::caption:
+      return "caption";
   }
   return "";
 }
