@@ -1,26 +1,26 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the formatting, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test, builds the browser edition and runs its tests in
-# headless chromium, builds the plain Release configuration a packager builds, makes and checks the
-# Debian package where dpkg-deb is there, then gives each fuzz target a short bounded run.
+# headless chromium, builds the plain Release configuration a packager builds and makes the
+# Debian package from it and checks it where dpkg-deb is there, then gives each fuzz target a short
+# bounded run.
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/setup.sh
+tools/setup.sh tests
 tools/format.sh --check
 cmake --preset test >/dev/null
 cmake --build --preset test
 ctest --preset test
 # The browser edition, in headless chromium, against the test build's headless runner.
 tools/web_test.sh
-# What a packager runs: no preset, so warnings are only warnings, and it must build.
+# What a packager runs: no preset, so warnings are only warnings, and it must build. The package
+# is made from this build, the one optimised build of the suite here.
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/plain --parallel
-# The Debian package, from the optimised build: its files, lintian and the validators.
+# The Debian package: its files, lintian and the validators.
 if command -v dpkg-deb >/dev/null; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default
-  rm -f build/default/chaoslab_*.deb
-  (cd build/default && cpack -G DEB)
-  tools/check_package.sh build/default/chaoslab_*.deb
+  rm -f build/plain/chaoslab_*.deb
+  (cd build/plain && cpack -G DEB)
+  tools/check_package.sh build/plain/chaoslab_*.deb
 fi
 tools/fuzz.sh "${FUZZ_SECONDS:-20}"

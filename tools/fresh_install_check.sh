@@ -6,13 +6,13 @@
 # and Debian's mirror; installs debootstrap when it is missing. Takes a few minutes, so ./test.sh
 # does not run it.
 #
-# Usage: tools/fresh_install_check.sh [chaoslab_VERSION_ARCH.deb]  (default: build/default's)
+# Usage: tools/fresh_install_check.sh [chaoslab_VERSION_ARCH.deb]  (default: the one ./test.sh made)
 # KEEP=1 keeps build/fresh afterwards; MIRROR names another Debian mirror.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$(date +%s)
-deb="${1:-$(ls build/default/chaoslab_*.deb 2>/dev/null | head -n 1)}"
-[ -n "$deb" ] && [ -f "$deb" ] || { echo "fresh_install_check: no package: run cpack -G DEB in build/default first" >&2; exit 2; }
+deb="${1:-$(ls build/plain/chaoslab_*.deb build/default/chaoslab_*.deb 2>/dev/null | head -n 1)}"
+[ -n "$deb" ] && [ -f "$deb" ] || { echo "fresh_install_check: no package: run ./test.sh, or cpack -G DEB in a build folder, first" >&2; exit 2; }
 deb="$(realpath "$deb")"
 [ "$(id -u)" -eq 0 ] || { echo "fresh_install_check: needs root, for debootstrap and chroot" >&2; exit 2; }
 mirror="${MIRROR:-http://deb.debian.org/debian}"

@@ -3,7 +3,7 @@
 # http://127.0.0.1:8000 (PORT=... for another port). Ctrl+C stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh
+tools/setup.sh web
 # Debian's emscripten runs its JavaScript passes with Node.js, which finds Debian's Node modules
 # (acorn) only through NODE_PATH when Node.js itself is not Debian's.
 export NODE_PATH=/usr/share/nodejs

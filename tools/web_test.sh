@@ -4,7 +4,7 @@
 # first). Skips, and says so, where emscripten or chromium is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh  # the npm packages, when missing
+tools/setup.sh tests  # the npm packages, when missing
 if ! command -v emcc >/dev/null || ! command -v chromium >/dev/null; then
   echo "browser tests skipped: emscripten or chromium is missing (tools/setup.sh installs them)"
   exit 0

@@ -6,6 +6,9 @@
 # killing the display leaves no process behind.
 # Usage: window_test.sh CHAOSLAB WORKDIR. Exits 77 (skipped) when Xvfb or the tools are missing.
 set -uo pipefail
+# xdotool types text through the locale's character set: 'é' needs a UTF-8 one, which minimal
+# systems do not set. C.UTF-8 is on every Debian.
+export LC_ALL=C.UTF-8
 
 chaoslab=$(readlink -f "$1")
 workdir=$(realpath -m "$2")
@@ -103,7 +106,9 @@ xdotool key --delay 50 Return Escape BackSpace Tab space Up Down Left Right Home
 echo "window at $x,$y size ${w}x$h"
 # The screen fills the middle of the window at 4:3: green on the left, blue on the right.
 shoot_until keys $((x + w / 4)) $((y + h / 2)) 55ff55 ||
-  fail "the left half is not green (keys wrong or not shown): see $workdir/keys.png"
+  fail "waited 10 s for the left half of the screen to turn green (55ff55), which keyprobe shows" \
+    "once every key typed has arrived as its code; pixel ($((x + w / 4)), $((y + h / 2))) is" \
+    "$(pixel $((x + w / 4)) $((y + h / 2)) keys.rgb): see $workdir/keys.png"
 [ "$(pixel $((x + 3 * w / 4)) $((y + h / 2)) keys.rgb)" = 5555ff ] ||
   fail "the right half is not blue: see $workdir/keys.png"
 # The white outline shows on all four sides: nothing is cut off.

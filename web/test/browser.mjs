@@ -75,19 +75,42 @@ export async function serveSite(dir = site) {
 // ------------------------------------------------------------------------ the browser
 
 // Debian's chromium, headless, with a new empty profile, talking DevTools over a pipe (no port).
+// Chromium's sandbox cannot start as root, so root goes without it. Everyone else keeps it where
+// it can start (unprivileged user namespaces, or Debian's setuid helper from chromium-sandbox);
+// where it cannot, as in many containers, the tests say so once and go on without it.
 export async function startBrowser(executablePath) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
                 // Timers and frames of a page in the background run as in the foreground.
                 '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
                 '--disable-backgrounding-occluded-windows'];
-  // Chromium's sandbox cannot start as root; everyone else keeps it.
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({
-    executablePath, headless: true, pipe: true, userDataDir: profile, args,
-    defaultViewport: { width: 1300, height: 1000 },
-  });
+  const launch = async (extra) => {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-chromium-'));
+    try {
+      const browser = await puppeteer.launch({
+        executablePath, headless: true, pipe: true, userDataDir: profile, args: [...args, ...extra],
+        defaultViewport: { width: 1300, height: 1000 },
+      });
+      return { browser, profile };
+    } catch (e) {
+      fs.rmSync(profile, { recursive: true, force: true });
+      throw e;
+    }
+  };
+  let started;
+  if (process.getuid?.() === 0) {
+    started = await launch(['--no-sandbox']).catch((e) => cannotStart(executablePath, e));
+  } else {
+    try {
+      started = await launch([]);
+    } catch (sandboxed) {
+      started = await launch(['--no-sandbox']).catch((e) => cannotStart(executablePath, e));
+      console.log(`chromium's sandbox cannot start here (${ownWords(executablePath, [], sandboxed)}): neither ` +
+                  'unprivileged user namespaces nor the setuid helper of chromium-sandbox are ' +
+                  'available, so the browser tests run chromium without its sandbox');
+    }
+  }
+  const { browser, profile } = started;
   // The first tab's renderer would count in the measures of renderer CPU.
   for (const page of await browser.pages()) await page.close();
   const close = async () => {
@@ -95,6 +118,26 @@ export async function startBrowser(executablePath) {
     fs.rmSync(profile, { recursive: true, force: true });
   };
   return { browser, close };
+}
+
+// Why chromium would not start, in its own words: DevTools only says the target closed, so it is
+// started once more on its own and the first line of its error output that says something is
+// taken.
+function ownWords(executablePath, extra, error) {
+  const run = spawnSync(executablePath, ['--headless', '--disable-gpu', ...extra, '--dump-dom',
+                                         'about:blank'], { encoding: 'utf8', timeout: 30000 });
+  const lines = `${run.error?.message ?? ''}\n${run.stderr ?? ''}`.split('\n').map((l) => l.trim());
+  const said = lines.find((l) => /fatal|error|cannot|denied|no usable/i.test(l)) ??
+               lines.find((l) => l);
+  return said || String(error?.message ?? error).split('\n')[0];
+}
+
+// Chromium did not start even without its sandbox: one message that says why, not a test failure
+// per case.
+function cannotStart(executablePath, error) {
+  const reason = ownWords(executablePath, ['--no-sandbox'], error);
+  throw new Error(`chromium (${executablePath}) cannot start, even without its sandbox: ${reason}` +
+                  ' (CHAOSLAB_CHROMIUM names another chromium)');
 }
 
 // A page of the suite, its screen focused; query is the address's query ("?program=cornerhop").

@@ -34,7 +34,13 @@ before(async () => {
   fs.rmSync(output, { recursive: true, force: true });
   fs.mkdirSync(output, { recursive: true });
   server = await serveSite();
-  browser = await startBrowser(chromium);
+  try {
+    browser = await startBrowser(chromium);
+  } catch (e) {
+    // One message for the whole run, not the same failure for every test.
+    console.error(`browser tests: ${e.message}`);
+    process.exit(1);
+  }
 });
 after(async () => {
   await browser?.close();
