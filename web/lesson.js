@@ -120,8 +120,12 @@
         case 'stop':
           stopRecording();
           break;
+        case 'png':
+        case 'text':
+          console.info(`chaoslab: the page writes no files (${c.word} ${c.text}); the lesson goes on`);
+          break;
         default:
-          console.info(`chaoslab: the page writes no ${c.word} files; the lesson goes on`);
+          console.info(`chaoslab: the page does not play ${c.word}; the lesson goes on`);
       }
       showState();
     }
