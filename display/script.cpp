@@ -203,21 +203,37 @@ bool read_wait(std::string_view, std::string_view rest, script_command& c, std::
 }
 
 // A file name a script may write: relative, with no ".." part, so it lands in the current folder
-// or below it.
-bool safe_file_name(std::string_view word, const std::string& file, std::string& why) {
+// or below it; no part starting with a dot, so no hidden file (a shell's settings) is touched;
+// and the command's own extension, so no other kind of file is replaced.
+bool safe_file_name(std::string_view word, const std::string& file, std::string_view extension,
+                    std::string& why) {
   if (file.empty()) {
     why = std::string(word) + " needs a file name";
     return false;
   }
-  bool climbs = false;
+  bool climbs = false, hidden = false;
   for (std::size_t start = 0; start <= file.size();) {
     const std::size_t slash = std::min(file.find('/', start), file.size());
-    if (std::string_view(file).substr(start, slash - start) == "..") climbs = true;
+    const std::string_view part = std::string_view(file).substr(start, slash - start);
+    if (part == "..") climbs = true;
+    if (part.size() > 1 && part.front() == '.' && part != "..") hidden = true;
     start = slash + 1;
   }
-  if (file.front() != '/' && !climbs) return true;
-  why = std::string(word) + " writes in the current folder or below it, not to " + file;
-  return false;
+  if (file.front() == '/' || climbs) {
+    why = std::string(word) + " writes in the current folder or below it, not to " + file;
+    return false;
+  }
+  if (hidden) {
+    why = std::string(word) + " writes no hidden file: " + file;
+    return false;
+  }
+  if (file.size() <= extension.size() ||
+      lower(std::string_view(file).substr(file.size() - extension.size())) != extension ||
+      file[file.size() - extension.size() - 1] == '/') {
+    why = std::string(word) + " writes a " + std::string(extension) + " file, not " + file;
+    return false;
+  }
+  return true;
 }
 
 // A file name and, when the last word is digits, the width of the 4:3 picture.
@@ -237,7 +253,7 @@ bool read_picture(std::string_view word, std::string_view rest, script_command& 
     file = trim(file.substr(0, gap));
   }
   c.file = std::string(file);
-  return safe_file_name(word, c.file, why);
+  return safe_file_name(word, c.file, c.what == script_command::kind::png ? ".png" : ".gif", why);
 }
 
 bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
@@ -254,7 +270,7 @@ bool read_record(std::string_view word, std::string_view rest, script_command& c
 bool read_text(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
   c.what = script_command::kind::text;
   c.file = std::string(trim(rest));
-  return safe_file_name(word, c.file, why);
+  return safe_file_name(word, c.file, ".txt", why);
 }
 
 // A command that takes nothing after it.

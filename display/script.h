@@ -23,9 +23,10 @@
 //               says TEXT above the lesson (the window's title, the line under the page's
 //               screen) until the next caption; an empty TEXT takes the caption away
 //
-// A file name is relative: it names a file in the current folder or below it. An absolute name
-// or one that climbs out with a ".." part is refused, so a lesson from elsewhere writes nowhere
-// else.
+// A file name is relative: it names a file in the current folder or below it, with the command's
+// own extension (.png, .txt, .gif). An absolute name, one that climbs out with a ".." part, or
+// one with a hidden part (starting with a dot) is refused, so a lesson from elsewhere writes
+// nowhere else and replaces no other kind of file.
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
 // line from a '#'; blank lines are skipped.

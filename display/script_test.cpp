@@ -44,9 +44,8 @@ TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_
       {"png shot.png 1280", "shot.png", 1280},
       {"png  sheet one.png\t 640  ", "sheet one.png", 640},
       {"png a.png 5120", "a.png", 5120},
-      {"png 1280", "1280", 0},                        // one word is the file name
-      {"png shot.png 1280px", "shot.png 1280px", 0},  // not a number: part of the name
-      {"text notes 1280", "notes 1280", 0},           // text takes no width
+      {"png 1280.png", "1280.png", 0},               // one word is the file name
+      {"text notes 1280.txt", "notes 1280.txt", 0},  // text takes no width
   };
   for (const example& e : examples) {
     std::vector<script_command> c;
@@ -83,20 +82,38 @@ TEST(headless_script, reads_the_lesson_commands) {
   EXPECT_EQ(c[5].text, "");
 }
 
-// A script from elsewhere writes only in the current folder or below it.
-TEST(headless_script, file_names_stay_below_the_current_folder) {
-  for (const char* line : {"png ..png", "text a/..b/c.txt", "record ...gif", "png ./a.png"}) {
+// A script from elsewhere writes only files of its commands' kinds, in the current folder or
+// below it, and no hidden one.
+TEST(headless_script, file_names_stay_below_the_current_folder_and_keep_their_kind) {
+  for (const char* line :
+       {"png a..b.png", "text a/b..c/d.txt", "record x/./y.GIF", "png ./a.png 800"}) {
     std::vector<script_command> c;
     std::string error;
     EXPECT_TRUE(parse_script(line, c, error)) << line << ": " << error;
   }
-  for (const char* line : {"png /tmp/a.png", "text ../notes.txt", "record a/../../b.gif",
-                           "record ..", "png a/.. 800"}) {
+  struct example {
+    const char* line;
+    const char* message;
+  };
+  const example refused[] = {
+      {"png /tmp/a.png", "png writes in the current folder or below it, not to /tmp/a.png"},
+      {"text ../notes.txt", "text writes in the current folder or below it, not to"},
+      {"record a/../../b.gif", "record writes in the current folder or below it, not to"},
+      {"png a/.. 800", "png writes in the current folder or below it, not to a/.."},
+      {"text .bashrc", "text writes no hidden file: .bashrc"},
+      {"png .git/x.png", "png writes no hidden file: .git/x.png"},
+      {"text notes.md", "text writes a .txt file, not notes.md"},
+      {"record run.png", "record writes a .gif file, not run.png"},
+      {"png 1280", "png writes a .png file, not 1280"},
+      {"png shot.png 1280px", "png writes a .png file, not shot.png 1280px"},
+      {"png shots/.png", "png writes no hidden file"},
+      {"png shots/", "png writes a .png file, not shots/"},
+  };
+  for (const example& e : refused) {
     std::vector<script_command> c;
     std::string error;
-    EXPECT_FALSE(parse_script(line, c, error)) << line;
-    EXPECT_NE(error.find("writes in the current folder or below it, not to"), std::string::npos)
-        << line << " gave: " << error;
+    EXPECT_FALSE(parse_script(e.line, c, error)) << e.line;
+    EXPECT_NE(error.find(e.message), std::string::npos) << e.line << " gave: " << error;
   }
 }
 

@@ -44,9 +44,13 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
     std::string line;
     std::istringstream words(form);
     for (std::string w; words >> w;) {
+      // A file of the command's own kind.
+      const std::string file = line == "text"     ? "notes.txt"
+                               : line == "record" ? "run.gif"
+                                                  : "a.png";
       const std::string example = w == "TEXT"    ? "{enter}"
                                   : w == "MS"    ? "250"
-                                  : w == "FILE"  ? "shot.png"
+                                  : w == "FILE"  ? file
                                   : w == "WIDTH" ? "1280"
                                                  : w;
       line += (line.empty() ? "" : " ") + example;
