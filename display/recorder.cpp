@@ -151,22 +151,27 @@ void recorder::take(const platform::video_memory& vm, std::int64_t now_us) {
   };
   // What did not change is shown through an index no changed pixel needs.
   bool used[16] = {};
-  for (int y = top; y <= bottom; ++y)
-    for (int x = left; x <= right; ++x) {
-      const int sx = column_of_[x], sy = row_of_[y];
-      if (all || at(screen, sx, sy) != at(screen_, sx, sy)) used[at(screen, sx, sy)] = true;
-    }
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (all || at(screen, x, y) != at(screen_, x, y)) used[at(screen, x, y)] = true;
   if (!all) f.transparent = static_cast<int>(std::find(used, used + 16, false) - used);
   if (f.transparent == 16) f.transparent = -1;
-  std::uint8_t* out = f.indexes.data();
-  for (int y = top; y <= bottom; ++y)
+  for (int y = top; y <= bottom; ++y) {
+    std::uint8_t* out = f.indexes.data() + static_cast<std::size_t>(y - top) * f.width;
+    // A screen row shown twice or more in the picture is worked out once.
+    if (y > top && row_of_[y] == row_of_[y - 1]) {
+      std::copy(out - f.width, out, out);
+      continue;
+    }
+    const int sy = row_of_[y];
     for (int x = left; x <= right; ++x) {
-      const int sx = column_of_[x], sy = row_of_[y];
+      const int sx = column_of_[x];
       const std::uint8_t now = at(screen, sx, sy);
       *out++ = f.transparent >= 0 && now == at(screen_, sx, sy)
                    ? static_cast<std::uint8_t>(f.transparent)
                    : now;
     }
+  }
   held_ = std::move(f);
   holding_ = true;
   screen_ = std::move(screen);
