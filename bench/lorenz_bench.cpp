@@ -1,6 +1,7 @@
 // lorenz at its fastest speed with its pauses taken out: integration steps per second through the
-// program, drawing each step in the butterfly view, in x against time and in the turning view,
-// beside the bare integration of the two runs with no platform calls (the limit).
+// program, drawing each step in the butterfly view, in x against time, in the turning view, in the
+// distance view and with the fading trail, beside the bare integration of the two runs with no
+// platform calls (the limit).
 
 #include <benchmark/benchmark.h>
 
@@ -16,7 +17,7 @@
 namespace {
 
 // A clock on which the pauses between frames take no time. After `frames` of them it types Q, and
-// the credit screen's first empty poll ends the run. It counts the picture's polls: one a step.
+// the credit screen's first empty poll ends the run. It counts the frames.
 class hurrying_clock final : public platform::clock {
  public:
   hurrying_clock(platform::video_memory& vm, int frames) : vm_(vm), frames_left_(frames) {}
@@ -24,6 +25,7 @@ class hurrying_clock final : public platform::clock {
   std::int64_t time_of_day_us() override { return time_us_; }
   bool sleep_us(std::int64_t us, bool) override {
     time_us_ += us;
+    ++frames;
     if (--frames_left_ == 0) {
       const auto q = static_cast<std::uint8_t>('q');
       platform::push_key(vm_, &q, 1);
@@ -35,12 +37,11 @@ class hurrying_clock final : public platform::clock {
   void pace_ns(std::int64_t) override {}
   void empty_poll(std::uint32_t) override {
     if (quitting_ && platform::keys_waiting(vm_) == 0) throw platform::program_exit{0};
-    ++polls;
   }
   void timer_read(std::uint32_t) override {}
-  void key_found() override { ++polls; }
+  void key_found() override {}
   void program_ended(int) override {}
-  std::int64_t polls = 0;
+  std::int64_t frames = 0;
 
  private:
   platform::video_memory& vm_;
@@ -68,7 +69,8 @@ void run_frames(benchmark::State& state, const std::string& view_keys) {
       } catch (const platform::program_exit&) {
       }
     }
-    steps += clock.polls - 2;  // the title's Enter and the Q are no steps
+    // Every frame of the picture takes the steps of the fastest speed.
+    steps += clock.frames * lorenz::pace_of(lorenz::fastest).steps_per_frame;
     benchmark::DoNotOptimize(vm->pixels[100][100]);
   }
   state.SetItemsProcessed(steps);
@@ -82,6 +84,14 @@ BENCHMARK(drawing_x_against_time)->Unit(benchmark::kMillisecond);
 
 void drawing_turning_view(benchmark::State& state) { run_frames(state, "vvvv"); }
 BENCHMARK(drawing_turning_view)->Unit(benchmark::kMillisecond);
+
+// The distance view fits its line every frame and redraws while the line changes.
+void drawing_distance_view(benchmark::State& state) { run_frames(state, "vvvvv"); }
+BENCHMARK(drawing_distance_view)->Unit(benchmark::kMillisecond);
+
+// The trail redraws its latest 12 units of time every frame.
+void drawing_the_trail(benchmark::State& state) { run_frames(state, "t"); }
+BENCHMARK(drawing_the_trail)->Unit(benchmark::kMillisecond);
 
 // The same steps of both runs as bare arithmetic, with their distance: the limit.
 void bare_integration(benchmark::State& state) {

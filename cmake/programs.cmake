@@ -3,7 +3,9 @@
 #   CHAOSLAB_FOLDERS             every program folder, once each
 #   CHAOSLAB_BUILD_<b>_FOLDER    the folder of build b
 #   CHAOSLAB_BUILD_<b>_ENTRY     the entry point of build b
-# and writes the list's C++ form, generated/chaoslab/program_list.h.
+#   CHAOSLAB_MENU_BUILDS         the builds the menu offers, in the order of the list
+# and writes the list's C++ form, generated/chaoslab/program_list.h, and the menu's entries,
+# generated/chaoslab/menu_entries.h.
 function(chaoslab_read_program_list file)
   # A new line in the list reconfigures the build by itself.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
@@ -12,19 +14,38 @@ function(chaoslab_read_program_list file)
   set(folders)
   set(x_lines)
   set(includes)
+  set(menu_keys)
+  set(menu_builds)
+  set(menu_lines)
   foreach(line IN LISTS lines)
     string(STRIP "${line}" line)
     if(line STREQUAL "" OR line MATCHES "^#")
       continue()
     endif()
-    string(REGEX MATCHALL "[^ \t]+" fields "${line}")
-    list(LENGTH fields n)
-    if(NOT n EQUAL 3)
-      message(FATAL_ERROR "${file}: a line needs a build, a folder and an entry point: ${line}")
+    # A build, its folder and its entry point; a build the menu offers adds its key (a capital
+    # letter or a digit) and its title, which holds that key as written.
+    if(NOT line MATCHES "^([^ \t]+)[ \t]+([^ \t]+)[ \t]+([^ \t]+)([ \t]+([A-Z0-9])[ \t]+(.+))?$")
+      message(FATAL_ERROR "${file}: a line needs a build, a folder and an entry point, and for the "
+                          "menu a key and a title: ${line}")
     endif()
-    list(GET fields 0 build)
-    list(GET fields 1 folder)
-    list(GET fields 2 entry)
+    set(build ${CMAKE_MATCH_1})
+    set(folder ${CMAKE_MATCH_2})
+    set(entry ${CMAKE_MATCH_3})
+    set(key "${CMAKE_MATCH_5}")
+    set(title "${CMAKE_MATCH_6}")
+    if(NOT key STREQUAL "")
+      string(FIND "${title}" "${key}" hot)
+      if(hot EQUAL -1 OR NOT title MATCHES "^[^\"\\]+$")
+        message(FATAL_ERROR "${file}: the menu title of ${build} must hold its key ${key} and no "
+                            "quotes or backslashes: ${title}")
+      endif()
+      if(key STREQUAL "Q" OR key IN_LIST menu_keys)
+        message(FATAL_ERROR "${file}: the menu key ${key} of ${build} is Quit's or another's")
+      endif()
+      list(APPEND menu_keys ${key})
+      list(APPEND menu_builds ${build})
+      string(APPEND menu_lines "  X(\"${build}\", \"${title}\", ${hot}) \\\n")
+    endif()
     if(build IN_LIST builds)
       message(FATAL_ERROR "${file}: the build ${build} is named twice")
     endif()
@@ -39,11 +60,15 @@ function(chaoslab_read_program_list file)
   endforeach()
   set(CHAOSLAB_BUILDS ${builds} PARENT_SCOPE)
   set(CHAOSLAB_FOLDERS ${folders} PARENT_SCOPE)
+  set(CHAOSLAB_MENU_BUILDS ${menu_builds} PARENT_SCOPE)
 
   set(CHAOSLAB_PROGRAM_LIST_X "${x_lines}")
   set(CHAOSLAB_PROGRAM_LIST_INCLUDES "${includes}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/program_list.h.in
                  ${PROJECT_BINARY_DIR}/generated/chaoslab/program_list.h @ONLY)
+  set(CHAOSLAB_MENU_ENTRIES_X "${menu_lines}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/menu_entries.h.in
+                 ${PROJECT_BINARY_DIR}/generated/chaoslab/menu_entries.h @ONLY)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/program_headers.h.in
                  ${PROJECT_BINARY_DIR}/generated/chaoslab/program_headers.h @ONLY)
 endfunction()

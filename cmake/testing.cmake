@@ -28,3 +28,8 @@ function(chaoslab_script_test name program script)
                    "-DAFTER=${AFTER}"
                    -P ${PROJECT_SOURCE_DIR}/tests/run_script_test.cmake)
 endfunction()
+
+# What makes a screen the menu's, for the end-to-end tests of programs that start from it or come
+# back to it (EXPECT "back.txt=${CHAOSLAB_MENU_TITLE}"): its title. The menu's whole screen is its
+# own test's; it changes with every entry programs.list adds.
+set(CHAOSLAB_MENU_TITLE "The CHAOS Lab")

@@ -171,15 +171,8 @@ int cornerhop::run() {
 
 void cornerhop::show_main_menu() {
   m_.set_screen_mode(text_mode);
-  m_.set_colours(std::nullopt, 7);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, 1);
-  row = 4;
-  shared::draw_panel(m_, row, 10, 60, 4, 3);
-  m_.set_colours(15, 3);
-  m_.set_cursor(5, 33);
-  m_.print_text("The CHAOS Game!", end_line);
+  const text_line heading[] = {{5, 33, colour::white, "The CHAOS Game!"}};
+  shared::draw_title_screen(m_, {.banner_row = 4, .banner_height = 4}, heading);
   menu_entry(9, 30, "Track the Chaos Game");
   menu_entry(11, 30, "Play the Chaos Game");
   menu_entry(13, 30, "Fractional Chaos Game");

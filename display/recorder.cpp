@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 #include "display/picture.h"
+#include "display/screenshot.h"
 
 namespace display {
 
@@ -237,27 +237,19 @@ bool recorder::stop(std::int64_t now_us, std::string& error) {
 std::string start_or_stop(recorder& r, const platform::video_memory& vm,
                           const std::string& directory, const std::string& name,
                           std::int64_t now_us) {
-  std::string error;
+  std::string path, error;
   if (r.recording()) {
-    const std::string path = r.path();
+    path = r.path();
     if (r.stop(now_us, error)) return "recording saved to " + path;
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
-    return "recording failed: " + error;
+    return "recording failed: " + failure_reason(error, path);
   }
-  char stamp[32];
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = directory + "/" + name + "-" + stamp;
-  for (int n = 1; n <= 99; ++n) {
-    const std::string path = base + (n > 1 ? "-" + std::to_string(n) : "") + ".gif";
-    // The window's picture, as its screenshots are.
-    if (r.start(path, 1280, true, vm, now_us, error)) return "";
-    if (errno != EEXIST) break;
-  }
-  std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
-  return "recording failed: " + error;
+  // The window's picture, as its screenshots are.
+  const auto start = [&](const std::string& p, std::string& e) {
+    return r.start(p, 1280, true, vm, now_us, e);
+  };
+  if (write_new_file(directory, name, ".gif", start, path, error)) return "";
+  return "recording failed: " + failure_reason(error, path);
 }
 
 }  // namespace display

@@ -92,8 +92,20 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char d) { return d >= '0' && d <= '9'; });
 }
 
-// The width a png line asks for, or 0 when it is out of range.
+// Whether the last word of a png line is a number (a sign, digits, a point): the width it asks
+// for, which only whole numbers of pixels in range are; "-5" or "1.5" must not become a file name.
+bool numeric(std::string_view s) {
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) s.remove_prefix(1);
+  const auto point = s.find('.');
+  const std::string_view whole = s.substr(0, point);
+  const std::string_view part = point == std::string_view::npos ? "" : s.substr(point + 1);
+  return (all_digits(whole) || whole.empty()) && (all_digits(part) || part.empty()) &&
+         !(whole.empty() && part.empty());
+}
+
+// The width a png line asks for, or 0 when it is out of range or no whole number.
 int width_of(std::string_view digits) {
+  if (!all_digits(digits)) return 0;
   int value = 0;
   for (char d : digits) {
     value = value * 10 + (d - '0');
@@ -241,7 +253,7 @@ bool read_picture(std::string_view word, std::string_view rest, script_command& 
                   std::string& why) {
   std::string_view file = trim(rest);
   const auto gap = file.find_last_of(" \t");
-  if (gap != std::string_view::npos && all_digits(file.substr(gap + 1))) {
+  if (gap != std::string_view::npos && numeric(file.substr(gap + 1))) {
     const std::string_view digits = file.substr(gap + 1);
     c.width = width_of(digits);
     if (c.width == 0) {

@@ -1,7 +1,6 @@
 #include "display/window.h"
 
 #include <SDL.h>
-#include <limits.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,16 +12,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "display/child.h"
+#include "display/desktop.h"
 #include "display/headless.h"
 #include "display/picture.h"
 #include "display/player.h"
 #include "display/recorder.h"
+#include "display/screenshot.h"
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -214,43 +214,6 @@ std::string key_code(const SDL_Keysym& key) {
   return "";
 }
 
-// ------------------------------------------------------------------------------ screenshots
-
-std::string screenshot_directory() {
-  struct stat st {};
-  auto is_directory = [&](const std::string& d) {
-    return !d.empty() && stat(d.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-  };
-  if (const char* d = std::getenv("XDG_PICTURES_DIR"); d != nullptr && is_directory(d)) return d;
-  if (const char* home = std::getenv("HOME"); home != nullptr) {
-    const std::string pictures = std::string(home) + "/Pictures";
-    if (is_directory(pictures)) return pictures;
-  }
-  char cwd[PATH_MAX];
-  return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
-}
-
-// Saves the screen at 4:3 under a new name; returns the message for the title bar.
-std::string save_screenshot(const platform::video_memory& vm, const std::string& name) {
-  const picture shot = aspect_correct(screen_picture(vm));
-  char stamp[32];
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string base = screenshot_directory() + "/" + name + "-" + stamp;
-  std::string error;
-  for (int n = 1; n <= 99; ++n) {
-    std::string path = base;
-    if (n > 1) path.append("-").append(std::to_string(n));
-    path.append(".png");
-    if (write_png(path, shot, true, error)) return "screenshot saved to " + path;
-    if (errno != EEXIST) break;
-  }
-  std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
-  return "screenshot failed";
-}
-
 // ------------------------------------------------------------------------------ the window
 
 // SDL for the life of the display.
@@ -425,7 +388,7 @@ class window {
     }
     if (ctrl && key.keysym.scancode == SDL_SCANCODE_F5) {
       if (key.repeat == 0) {
-        title_message_ = save_screenshot(vm_, running_name(vm_, name_));
+        title_message_ = save_screenshot(vm_, screenshot_directory(), running_name(vm_, name_));
         title_message_until_ = now_us() + title_message_us;
         last_activity_ = now_us();
       }
@@ -689,19 +652,24 @@ int run_window(const std::string& program_argument, bool no_graphics, const std:
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-  if (!sdl.ok) {
-    std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", SDL_GetError());
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* named_driver = std::getenv("SDL_VIDEODRIVER");
+  const desktop_choice desktop =
+      choose_desktop(display, wayland, std::getenv("XDG_RUNTIME_DIR"), named_driver);
+  if (!desktop.refusal.empty()) {
+    std::fprintf(stderr, "%s\n", desktop.refusal.c_str());
     return 1;
   }
-  // With no desktop SDL falls back to drawing into memory, where nobody would see the program
-  // waiting for keys that can never come.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
-      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-    std::fprintf(stderr,
-                 "chaoslab: no desktop to open a window on (DISPLAY and WAYLAND_DISPLAY are not "
-                 "set); chaoslab --headless --script FILE runs a program without one\n");
+  if (!desktop.driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver.c_str());
+  sdl_session sdl(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // Where the desktop cannot be reached SDL fails, or falls back to drawing into memory, where
+  // nobody would see the program waiting for keys that can never come.
+  const char* driver = sdl.ok ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!sdl.ok || (named_driver == nullptr && driver != nullptr &&
+                  (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))) {
+    const std::string message = unreachable_desktop(display, wayland, sdl.ok ? "" : SDL_GetError());
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }
   program_process program;

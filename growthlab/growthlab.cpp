@@ -311,15 +311,7 @@ void growthlab::analyze_repetition() {
 
 void growthlab::show_title_screen() {
   do {
-    m_.set_colours(std::nullopt, 7);
-    m_.clear_screen();
-    float row = 2;
-    shared::draw_panel(m_, row, 3, 76, 23, 1);
-    row = 3;
-    shared::draw_panel(m_, row, 10, 60, 4, 3);
-    m_.set_cursor(4, 32);
-    m_.set_colours(15, 3);
-    m_.print_text("Population Model", end_line);
+    const text_line heading[] = {{4, 32, colour::white, "Population Model"}};
     const text_line description[] = {
         {8, 7, 7, "This program demonstrates the dynamics of population change with the"},
         {9, 5, 7, "model  Pop2 = Pop1 x B x (1 - Pop1).  For one growth factor B the"},
@@ -335,7 +327,8 @@ void growthlab::show_title_screen() {
         {21, 6, 7, "T : return to this title screen.", stay},
         {22, 6, 7, "E : go to an information screen explaining the model.", stay},
     };
-    shared::print_lines(m_, description, colour::blue);
+    shared::draw_title_screen(m_, {.panel_column = 3, .panel_width = 76, .banner_height = 4},
+                              heading, description);
     m_.set_colours(7, 0);
     wait_enter_keys(24);
   } while (key_ != enter_key && key_ != escape_key);

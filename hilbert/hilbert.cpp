@@ -171,14 +171,7 @@ int hilbert::run() {
 
 void hilbert::show_title_screen() {
   m_.set_screen_mode(platform::text_mode);
-  m_.set_colours(std::nullopt, colour::light_grey);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 3, 76, 23, colour::blue);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 4, colour::cyan);
-  m_.set_colours(colour::white, colour::cyan);
-  shared::print_at(m_, 4, 32, "The HILBERT Curve");
+  const text_line heading[] = {{4, 32, colour::white, "The HILBERT Curve"}};
   const text_line lines[] = {
       {8, 7, 7, "A line with no width that, order by order, comes closer to every point"},
       {9, 5, 7, "of a square.  Each order is made of four turned copies of the one before,"},
@@ -194,11 +187,8 @@ void hilbert::show_title_screen() {
       {21, 6, 7, "E     : Explain the curve, on three pages; here or while drawing.", stay},
       {22, 6, 7, "Q, Esc: Quit, through the credits, back to the suite's menu.", stay},
   };
-  shared::print_lines(m_, lines, colour::blue);
-  m_.set_colours(colour::light_grey, colour::black);
-  shared::show_cue(m_, 24, 65);
-  m_.set_cursor(std::nullopt, std::nullopt, 0);
-  key_ = shared::wait_for_keys(m_, {enter_key, "E", "Q", escape_key});
+  key_ = shared::title_screen(m_, {.panel_column = 3, .panel_width = 76, .banner_height = 4},
+                              heading, lines, {enter_key, "E", "Q", escape_key});
   shared::erase_cue(m_, 24, 65);
 }
 

@@ -358,8 +358,7 @@ void kochdraw::explain_koch() {
 }
 
 void kochdraw::draw_title_panel(std::string_view title) {
-  float row = 2;
-  shared::draw_panel(m_, row, 3, 75, 4, colour::blue);
+  shared::draw_panel(m_, 2, 3, 75, 4, colour::blue);
   m_.set_colours(colour::white, colour::blue);
   m_.set_cursor(3, (80 - static_cast<int>(title.size())) / 2);
   m_.print_text(title, platform::end_line);

@@ -1,22 +1,20 @@
 #include "launcher/launcher.h"
 
-#include <array>
 #include <utility>
 
+#include "chaoslab/batch_files.h"
 #include "launcher/notice.h"
 
 namespace launcher {
 
 namespace {
-// The builds and the batch files they run; the build's name is its module name.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 6> builds = {{
-    {"relay1", "snoflake.bat"},
-    {"relay2", "mm.bat"},
-    {"relay3", "image3d.bat"},
-    {"relay4", "lorenz.bat"},
-    {"relay5", "hilbert.bat"},
-    {"relay6", "bifurc.bat"},
-}};
+// The builds and the batch files they run (launcher/batch_files.list); the build's name is its
+// module name.
+#define CHAOSLAB_LAUNCHER_BUILD(build, batch) \
+  std::pair<std::string_view, std::string_view>{build, batch},
+constexpr std::pair<std::string_view, std::string_view> builds[] = {
+    CHAOSLAB_LAUNCHER_BATCH_FILES(CHAOSLAB_LAUNCHER_BUILD)};
+#undef CHAOSLAB_LAUNCHER_BUILD
 }  // namespace
 
 std::string_view batch_file_of(std::string_view build) {

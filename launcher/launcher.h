@@ -1,6 +1,6 @@
 #pragma once
-// The launcher: runs one batch file of the suite, then starts the menu again. One source, six
-// builds (relay1 to relay6); each build runs its own batch file.
+// The launcher: runs one batch file of the suite, then starts the menu again. One source, one
+// build for each line of launcher/batch_files.list; each build runs its own batch file.
 
 #include <string>
 #include <string_view>
@@ -28,7 +28,7 @@ class launcher {
   std::string batch_file_;
 };
 
-// The entry point of the six builds: the launcher with the batch file of the running build.
+// The entry point of the launcher's builds: the launcher with the batch file of the running build.
 int entry(platform::machine& m);
 
 // The entry point of the notice that batch files show: its command line is the sentence.

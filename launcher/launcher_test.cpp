@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "chaoslab/batch_files.h"
 #include "launcher/notice.h"
 #include "tests/session.h"
 
@@ -35,6 +38,31 @@ session relay1(session_options o) {
 }
 
 }  // namespace
+
+// The table of launcher/batch_files.list: each build of the launcher runs its own batch file, and
+// a notice names what is missing in words that agree with it.
+TEST(batch_files, every_launcher_build_runs_its_batch_file_and_no_other_build_any) {
+  EXPECT_EQ(launcher::batch_file_of("relay1"), "snoflake.bat");
+  EXPECT_EQ(launcher::batch_file_of("relay2"), "mm.bat");
+  EXPECT_EQ(launcher::batch_file_of("menu"), "");
+  EXPECT_EQ(launcher::batch_file_of(""), "");
+  std::vector<std::string_view> seen;
+#define CHAOSLAB_CHECK_LAUNCHER(build, batch)                         \
+  EXPECT_EQ(launcher::batch_file_of(build), batch);                   \
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), batch), 0) << batch; \
+  seen.push_back(batch);
+  CHAOSLAB_LAUNCHER_BATCH_FILES(CHAOSLAB_CHECK_LAUNCHER)
+#undef CHAOSLAB_CHECK_LAUNCHER
+}
+
+TEST(batch_files, the_ferns_are_not_built_yet) {
+  std::string fern_notice;
+#define CHAOSLAB_FIND_NOTICE(batch, build, notice) \
+  if (std::string_view(batch) == "image3d.bat") fern_notice = notice;
+  CHAOSLAB_BATCH_FILES(CHAOSLAB_FIND_NOTICE)
+#undef CHAOSLAB_FIND_NOTICE
+  EXPECT_EQ(fern_notice, "The three-dimensional ferns (fernplot) are not built yet.");
+}
 
 TEST(launcher, clears_runs_the_batch_file_then_starts_the_menu) {
   session_options o = as_relay1();

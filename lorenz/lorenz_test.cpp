@@ -85,7 +85,7 @@ std::string trimmed(std::string text) {
 }
 
 // What the status line says.
-double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 8)); }
+double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 10)); }
 std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 25, 14)); }
 // The distance while the runs are still together: a few hundred-thousandths, in exponent form.
 bool tiny_distance(const session& s) {
@@ -104,7 +104,7 @@ bool at_title(const session& s) {
   return s.mode() == 0 && s.text_at(4, 30, 20) == "The LORENZ Attractor";
 }
 
-// In the picture, paused after its first step: P typed with Enter is read after that step.
+// In the picture, paused before its first step: the keys are read before a frame is drawn.
 std::unique_ptr<session> paused_at_start() {
   auto s = start();
   s->type(enter + "p");
@@ -242,15 +242,15 @@ TEST(lorenz_views, a_point_that_is_not_a_number_lands_far_outside_the_picture) {
   EXPECT_LT(px.y, 0);
 }
 
-TEST(lorenz_views, the_view_key_goes_round_all_five) {
+TEST(lorenz_views, the_view_key_goes_round_all_six) {
   view v = view::x_z;
   std::vector<std::string> names;
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     names.emplace_back(lorenz::view_name(v));
     v = lorenz::next_view(v);
   }
   EXPECT_EQ(v, view::x_z);
-  EXPECT_EQ(names, (std::vector<std::string>{"x-z", "x-y", "y-z", "x-t", "3-D"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"x-z", "x-y", "y-z", "x-t", "3-D", "d-t"}));
 }
 
 TEST(lorenz_pace, each_speed_runs_twice_as_fast_as_the_one_below) {
@@ -337,9 +337,9 @@ TEST(lorenz_title, esc_and_q_leave_through_the_credits_to_the_menu) {
 
 // ------------------------------------------------------------------------------ explanation
 
-// The three pages, one after the other, turned by the keys given; other keys do not turn them.
+// The four pages, one after the other, turned by the keys given; other keys do not turn them.
 void read_pages(session& s, const std::string& turn) {
-  for (const std::string page : {"(1 of 3)", "(2 of 3)", "(3 of 3)"}) {
+  for (const std::string page : {"(1 of 4)", "(2 of 4)", "(3 of 4)", "(4 of 4)"}) {
     SCOPED_TRACE(page);
     ASSERT_EQ(s.idle(), outcome::idle);
     EXPECT_EQ(s.mode(), 0);
@@ -360,7 +360,7 @@ void read_pages(session& s, const std::string& turn) {
   }
 }
 
-TEST(lorenz_explanation, three_framed_pages_turned_by_space_enter_or_esc) {
+TEST(lorenz_explanation, four_framed_pages_turned_by_space_enter_or_esc) {
   for (const std::string& turn : {enter, escape, std::string(" ")}) {
     SCOPED_TRACE(static_cast<int>(turn[0]));
     auto s = start();
@@ -393,9 +393,9 @@ TEST(lorenz_picture, shows_the_options_bar_the_border_and_the_status_line) {
   auto s = paused_at_start();
   EXPECT_EQ(s->mode(), 9);
   EXPECT_EQ(trimmed(s->row(1)),
-            "View  Proceed  Faster  Slower  Run 2 on/off  Clear  Explain  Quit");
+            "View  Proceed  Faster  Slower  Run 2  Trail  Numbers  Clear  Explain  Quit");
   // Hot letters in white, the rest in grey.
-  for (const int column : {1, 7, 16, 24, 32, 46, 53, 62}) {
+  for (const int column : {1, 7, 16, 24, 32, 39, 46, 55, 62, 71}) {
     EXPECT_EQ(s->foreground(1, column), 15) << column;
     EXPECT_EQ(s->foreground(1, column + 1), 7) << column;
   }
@@ -404,11 +404,10 @@ TEST(lorenz_picture, shows_the_options_bar_the_border_and_the_status_line) {
   EXPECT_EQ(s->count_pixels(0, 335, 639, 335, 6), 640);
   EXPECT_EQ(s->count_pixels(0, 14, 0, 335, 6), 322);
   EXPECT_EQ(s->count_pixels(639, 14, 639, 335, 6), 322);
-  // One step taken: the runs are still about 1E-05 apart.
-  EXPECT_EQ(s->text_at(25, 1, 3), "t =");
-  EXPECT_DOUBLE_EQ(shown_time(*s), 0.01);
+  // No step taken: the runs are 1E-05 apart.
+  EXPECT_EQ(s->text_at(25, 1, 13), "t =      0.00");
   EXPECT_EQ(s->text_at(25, 15, 10), "distance =");
-  EXPECT_TRUE(tiny_distance(*s)) << shown_distance(*s);
+  EXPECT_EQ(shown_distance(*s), ".00001");
   EXPECT_EQ(shown_view(*s), "x-z");
   EXPECT_EQ(shown_speed(*s), "4");
   EXPECT_EQ(s->text_at(25, 61, 18), "run 1  run 2  both");
@@ -480,7 +479,7 @@ TEST(lorenz_picture, the_view_key_goes_round_the_views_keeping_the_time_and_the_
   s->pass_ms(8000);
   std::vector<int> last = picture(*s);
   for (const auto& [key, name] : std::vector<std::pair<std::string, std::string>>{
-           {"v", "x-y"}, {"V", "y-z"}, {"v", "x-t"}, {"v", "3-D"}, {"v", "x-z"}}) {
+           {"v", "x-y"}, {"V", "y-z"}, {"v", "x-t"}, {"v", "3-D"}, {"v", "d-t"}, {"v", "x-z"}}) {
     SCOPED_TRACE(name);
     const double before = shown_time(*s);
     keys_then_pause(*s, key);
@@ -540,11 +539,11 @@ TEST(lorenz_picture, clear_starts_both_runs_again_from_the_beginning) {
     s->pass_ms(1500);
     ASSERT_GT(shown_time(*s), 40);
     keys_then_pause(*s, key);
-    EXPECT_DOUBLE_EQ(shown_time(*s), 0.01);
-    EXPECT_TRUE(tiny_distance(*s)) << shown_distance(*s);
+    EXPECT_EQ(shown_time(*s), 0);
+    EXPECT_EQ(shown_distance(*s), ".00001");
     EXPECT_EQ(in_picture(*s, 14), 0);
     EXPECT_EQ(in_picture(*s, 11), 0);
-    EXPECT_LT(lit(*s), 600) << "only the axes and the first step";
+    EXPECT_LT(lit(*s), 600) << "only the axes and the marker of the start";
     EXPECT_EQ(shown_speed(*s), "9") << "the speed stays";
     // Clear while paused starts the drawing again.
     s->type(key);
@@ -566,7 +565,7 @@ TEST(lorenz_picture, the_explanation_comes_and_the_picture_goes_on_where_it_was)
   EXPECT_EQ(s->mode(), 9);
   EXPECT_NEAR(shown_time(*s), before, 0.03);
   EXPECT_GE(in_picture(*s, 15), white - 10);
-  EXPECT_EQ(s->text_at(1, 53, 7), "Explain");
+  EXPECT_EQ(s->text_at(1, 62, 7), "Explain");
 }
 
 TEST(lorenz_picture, other_keys_change_nothing) {
@@ -640,6 +639,355 @@ TEST(lorenz_picture, the_turning_view_turns_with_the_clock_and_stops_when_paused
   bool moved = false;
   for (const auto& p : pixels_of(*s, 8)) moved = moved || !axes.contains(p);
   EXPECT_TRUE(moved);
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------------------ the faults
+
+TEST(lorenz_faults, the_time_field_holds_any_time_a_run_can_reach) {
+  for (const auto& [t, shown] : std::vector<std::pair<double, std::string>>{
+           {0, "      0.00"},
+           {0.01, "      0.01"},
+           {102255.06, " 102255.06"},  // where the field of eight ran over: "%102255.06"
+           {9999999.99, "9999999.99"},
+           {12345678.9, "  12345679"},
+           {1e12, "     1E+12"},
+           {1e300, "     1E+30"}}) {
+    EXPECT_EQ(lorenz::time_text(t), shown) << t;
+  }
+}
+
+// 3200 s at speed 9 make t = 102400; each hundred seconds, 3200 of it.
+TEST(lorenz_faults, at_speed_nine_the_runner_keeps_thirty_two_units_of_time_a_second) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(20);
+  const double before = shown_time(*s);
+  s->pass_ms(100000);
+  EXPECT_NEAR(shown_time(*s) - before, 3200, 3200 * 0.005);
+}
+
+// ------------------------------------------------------------------------------ the growth
+
+TEST(lorenz_growth, the_line_is_fitted_to_the_growing_part_or_else_to_the_whole_run) {
+  const double h = 0.01;
+  const auto series = [h](auto log_at, double until) {
+    std::vector<double> out;
+    for (int n = 0; n * h <= until + 1e-9; ++n) out.push_back(log_at(n * h));
+    return out;
+  };
+  // Flat at 1E-05 up to t = 5, then ten times more every 2.5 units up to 10, then flat.
+  const lorenz::growth grows = lorenz::fit_growth(
+      series([](double t) { return std::clamp(-5 + 0.4 * (t - 5), -5.0, 1.0); }, 40), h);
+  EXPECT_TRUE(grows.measured);
+  EXPECT_TRUE(grows.growing);
+  EXPECT_NEAR(grows.from_t, 5, 0.011);
+  EXPECT_NEAR(grows.to_t, 17.5, 0.011);
+  EXPECT_NEAR(grows.rate(), 0.4 * std::log(10.0), 1e-9);
+  EXPECT_NEAR(grows.doubling_time(), std::log(2.0) / (0.4 * std::log(10.0)), 1e-9);
+  EXPECT_NEAR(grows.log_at_from, -5, 1e-9);
+  // Shrinking: the whole run, a negative rate.
+  const lorenz::growth shrinks =
+      lorenz::fit_growth(series([](double t) { return -5 - 0.25 * t; }, 20), h);
+  EXPECT_TRUE(shrinks.measured);
+  EXPECT_FALSE(shrinks.growing);
+  EXPECT_EQ(shrinks.from_t, 0);
+  EXPECT_NEAR(shrinks.rate(), -0.25 * std::log(10.0), 1e-9);
+  // Less than a unit of time: no line yet; nothing at all: none either.
+  EXPECT_FALSE(lorenz::fit_growth(series([](double t) { return t; }, 0.5), h).measured);
+  EXPECT_FALSE(lorenz::fit_growth({}, h).measured);
+  // A distance of 0 is rounding: it counts as the floor, never as minus infinity.
+  EXPECT_EQ(lorenz::log_distance(0), -16);
+  EXPECT_EQ(lorenz::log_distance(std::nan("")), -16);
+}
+
+// The distance view's first line of words.
+std::string growth_words(const session& s) { return trimmed(s.row(22)); }
+
+double printed_rate(const session& s) {
+  std::smatch m;
+  const std::string words = growth_words(s);
+  if (!std::regex_search(words, m, std::regex(R"(growth rate (-?[0-9]+\.[0-9]+))"))) return NAN;
+  return std::stod(m[1]);
+}
+
+TEST(lorenz_growth, the_distance_view_prints_a_rate_near_the_exponent_once_t_passes_twenty) {
+  auto s = start();
+  s->type(enter + "fffffvvvvv");  // speed 9, the distance view
+  s->pass_ms(100);
+  ASSERT_EQ(shown_view(*s), "d-t");
+  EXPECT_LT(shown_time(*s), 20);
+  for (const int ms : {560, 200, 400, 1000}) {  // t about 21, 27, 40 and 72
+    s->pass_ms(ms);
+    keys_then_pause(*s, "");
+    SCOPED_TRACE(shown_time(*s));
+    ASSERT_GT(shown_time(*s), 20);
+    const double rate = printed_rate(*s);
+    EXPECT_GE(rate, 0.8) << growth_words(*s);
+    EXPECT_LE(rate, 1.0) << growth_words(*s);
+    EXPECT_NE(growth_words(*s).find("doubling time"), std::string::npos);
+    EXPECT_NE(trimmed(s->row(23)).find("grows exponentially"), std::string::npos);
+    if (shown_time(*s) < 60) {
+      EXPECT_GT(in_picture(*s, 12), 40) << "the fitted line, in red";
+    }
+    EXPECT_GT(in_picture(*s, 10), 300) << "the distance, in light green";
+    s->type("p");
+  }
+}
+
+// ------------------------------------------------------------------------------ the numbers page
+
+// On the numbers page: the value a line shows.
+std::string shown_value(const session& s, int line) { return trimmed(s.text_at(6 + line, 38, 14)); }
+
+std::string page_message(const session& s) { return trimmed(s.text_at(22, 3, 76)); }
+
+std::unique_ptr<session> at_numbers_page() {
+  auto s = paused_at_start();
+  s->type("n");
+  EXPECT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->text_at(2, 27, 27), "The numbers of the two runs");
+  return s;
+}
+
+// Chooses a line with Down and types an answer for it.
+void type_for(session& s, int line, const std::string& answer) {
+  for (int i = 0; i < line; ++i) s.type_key(platform::keys::down);
+  s.type(enter + answer + enter);
+  ASSERT_EQ(s.idle(), outcome::idle);
+}
+
+TEST(lorenz_numbers, each_number_can_be_set_and_refused) {
+  struct number_case {
+    int line;
+    std::string name, classic, good, shown, too_low, too_high;
+  };
+  for (const number_case& c : std::vector<number_case>{
+           {0, "separation of the starts", ".00001", "1E-10", "1E-10", "1E-16", "2"},
+           {1, "start x", "1", "-3.5", "-3.5", "-51", "51"},
+           {2, "start y", "1", "20", "20", "-50.5", "60"},
+           {3, "start z", "1", "30", "30", "-60", "101"},
+           {4, "r", "28", "99.96", "99.96", "-1", "401"},
+           {5, "s", "10", "16", "16", "-0.1", "100.5"},
+           {6, "b", "2.666667", "4", "4", "-2", "21"},
+           {7, "step of the integration", ".005", "0.0005", ".0005", "0.0001", "0.05"}}) {
+    SCOPED_TRACE(c.name);
+    auto s = at_numbers_page();
+    EXPECT_EQ(shown_value(*s, c.line), c.classic);
+    EXPECT_EQ(trimmed(s->text_at(6 + c.line, 52, 12)), c.classic) << "the classic value beside it";
+    type_for(*s, c.line, c.good);
+    EXPECT_EQ(shown_value(*s, c.line), c.shown);
+    EXPECT_EQ(page_message(*s), c.name + " is now " + c.shown + ".");
+    EXPECT_EQ(s->foreground(6 + c.line, 4), 15) << "the line typed for stays chosen";
+    for (const std::string& refused : {c.too_low, c.too_high}) {
+      const std::uint32_t bells = s->bells();
+      s->type(enter + refused + enter);
+      ASSERT_EQ(s->idle(), outcome::idle);
+      EXPECT_EQ(shown_value(*s, c.line), c.shown) << refused;
+      EXPECT_EQ(page_message(*s).substr(0, 9 + c.name.size()), "Refused: " + c.name);
+      EXPECT_EQ(s->foreground(22, 3), 12);
+      EXPECT_EQ(s->bells(), bells + 1);
+    }
+    // What is no number at all, the platform's own refusal, and then a number.
+    s->type(enter + "abc" + enter);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_NE(s->row(22).find("Redo from start"), std::string::npos);
+    s->type(c.good + enter);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_EQ(shown_value(*s, c.line), c.shown);
+    // C gives it its classic value back.
+    s->type("c");
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_EQ(shown_value(*s, c.line), c.classic);
+  }
+}
+
+TEST(lorenz_numbers, presets_classic_values_and_leaving_with_changes_start_the_runs_again) {
+  auto s = at_numbers_page();
+  for (const auto& [key, r_value] : std::vector<std::pair<std::string, std::string>>{
+           {"1", "10"}, {"2", "24.5"}, {"3", "28"}, {"4", "99.96"}, {"5", "160"}}) {
+    s->type(key);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_EQ(shown_value(*s, 4), r_value) << key;
+  }
+  type_for(*s, 0, "0.001");
+  s->type("k");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(shown_value(*s, 0), ".00001");
+  EXPECT_EQ(shown_value(*s, 4), "28");
+  // Back unchanged: the picture goes on where it was.
+  s->type(escape + "p");  // back, and the picture runs
+  s->pass_ms(2000);
+  keys_then_pause(*s, "");
+  const double t = shown_time(*s);
+  EXPECT_GT(t, 1.5);
+  s->type("n");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  ASSERT_EQ(s->mode(), 0);
+  s->type("n");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->mode(), 9);
+  EXPECT_EQ(shown_time(*s), t);
+  // Changed: both runs start again, 0.001 apart.
+  s->type("n");
+  type_for(*s, 0, "0.001");
+  s->type(escape);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(shown_time(*s), 0);
+  EXPECT_EQ(shown_distance(*s), ".001");
+}
+
+TEST(lorenz_numbers, with_r_ten_both_runs_settle_on_a_steady_roll) {
+  // The model: both runs end at the same resting point, the middle of a wing.
+  const lorenz::parameters ten{10, 10, 8.0 / 3.0};
+  state one = lorenz::start_1, two = lorenz::start_2;
+  for (int n = 0; n < 12000; ++n) {  // 60 units of time
+    one = lorenz::runge_kutta_step(one, lorenz::step_size, ten);
+    two = lorenz::runge_kutta_step(two, lorenz::step_size, ten);
+  }
+  const double c = std::sqrt(8.0 / 3.0 * 9);
+  for (const state& p : {one, two}) {
+    EXPECT_NEAR(std::fabs(p.x), c, 1e-6);
+    EXPECT_NEAR(p.y, p.x, 1e-6);
+    EXPECT_NEAR(p.z, 9, 1e-6);
+  }
+  EXPECT_LT(lorenz::distance(one, two), 1e-9);
+  // The picture: the distance shrinks, and the distance view says so.
+  auto s = at_numbers_page();
+  s->type("1" + escape + "pfffffvvvvv");
+  s->pass_ms(2000);
+  keys_then_pause(*s, "");
+  EXPECT_GT(shown_time(*s), 60);
+  EXPECT_TRUE(std::regex_match(shown_distance(*s), std::regex(R"(0|[0-9.]+E-(09|1[0-9]))")))
+      << shown_distance(*s);
+  EXPECT_LT(printed_rate(*s), -0.1) << growth_words(*s);
+  EXPECT_NE(trimmed(s->row(23)).find("the runs are drawn together"), std::string::npos);
+  // Both heads at one place: one white marker, where the resting point is.
+  keys_then_pause(*s, "pv");
+  const lorenz::pixel rest = projection(view::x_z).of(one, 0);
+  EXPECT_EQ(
+      s->count_pixels(lorenz::picture_left + rest.x - 2, lorenz::picture_top + rest.y - 1,
+                      lorenz::picture_left + rest.x + 2, lorenz::picture_top + rest.y + 1, 15),
+      15);
+}
+
+// ------------------------------------------------------------------------------ markers, trail
+
+// Both runs after n steps of the classic system.
+std::pair<state, state> runs_after(std::int64_t steps) {
+  state one = lorenz::start_1, two = lorenz::start_2;
+  for (std::int64_t n = 0; n < steps; ++n) {
+    one = lorenz::runge_kutta_step(one);
+    two = lorenz::runge_kutta_step(two);
+  }
+  return {one, two};
+}
+
+// The marker's 5 x 3 pixels around a pixel of the picture, all in one colour.
+bool marker_at(const session& s, lorenz::pixel at, int colour) {
+  const int x = lorenz::picture_left + at.x, y = lorenz::picture_top + at.y;
+  return s.count_pixels(x - 2, y - 1, x + 2, y + 1, colour) == 15;
+}
+
+TEST(lorenz_markers, mark_the_heads_of_both_runs_in_every_view) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(1400);  // t about 45: the runs have parted
+  for (const view v : {view::x_z, view::x_y, view::y_z, view::x_t, view::distance}) {
+    keys_then_pause(*s, "");
+    SCOPED_TRACE(std::string(lorenz::view_name(v)));
+    ASSERT_EQ(shown_view(*s), lorenz::view_name(v));
+    const auto steps = std::llround(shown_time(*s) / lorenz::step_size);
+    const auto [one, two] = runs_after(steps);
+    const std::int64_t first = v == view::x_t ? (steps - 1) / 8000 * 8000 : 0;
+    const projection p(v, first);
+    if (v == view::distance) {
+      EXPECT_TRUE(marker_at(*s, p.of({std::log10(lorenz::distance(one, two)), 0, 0}, steps), 15));
+    } else {
+      EXPECT_TRUE(marker_at(*s, p.of(one, steps), 14));
+      EXPECT_TRUE(marker_at(*s, p.of(two, steps), 11));
+    }
+    s->type(v == view::x_t ? "vvp" : "vp");  // past the turning view to the distance view
+    s->pass_ms(60);
+  }
+  // The turning view, turned by hand from the start: both heads in one white marker.
+  keys_then_pause(*s, "cvvvv");
+  s->type_key(platform::keys::right);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  lorenz::outlook look;
+  look.angle_degrees = 5;
+  EXPECT_TRUE(marker_at(*s, projection(view::turning, 0, look).of(lorenz::start_1, 0), 15));
+}
+
+TEST(lorenz_markers, leave_no_trace_behind_them) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(1000);  // t about 32, every step still kept
+  keys_then_pause(*s, "");
+  const std::vector<int> drawn = picture(*s);
+  // Round all six views to the butterfly again: redrawn from the steps, with no marker ever drawn
+  // but the last.
+  s->type("vvvvvv");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  ASSERT_EQ(shown_view(*s), "x-z");
+  EXPECT_EQ(picture(*s), drawn);
+}
+
+TEST(lorenz_trail, older_parts_fade_through_darker_colours_and_go_in_every_view) {
+  auto s = start();
+  s->type(enter + "fffff");
+  s->pass_ms(1700);  // t about 55
+  keys_then_pause(*s, "");
+  const int whole = lit(*s);
+  keys_then_pause(*s, "pt");
+  EXPECT_LT(lit(*s), whole * 2 / 3) << "the oldest parts are gone";
+  for (const view v : {view::x_z, view::x_y, view::y_z, view::x_t, view::turning, view::distance}) {
+    SCOPED_TRACE(std::string(lorenz::view_name(v)));
+    ASSERT_EQ(shown_view(*s), lorenz::view_name(v));
+    if (v == view::distance) {
+      for (const int colour : {10, 2}) EXPECT_GT(in_picture(*s, colour), 20) << colour;
+    } else {
+      for (const int colour : {14, 6, 4, 11, 3, 1}) EXPECT_GT(in_picture(*s, colour), 20) << colour;
+    }
+    s->type("v");
+    ASSERT_EQ(s->idle(), outcome::idle);
+  }
+  // T again: the whole picture is back.
+  keys_then_pause(*s, "pt");
+  EXPECT_EQ(in_picture(*s, 6), 0);
+  EXPECT_GE(lit(*s), whole);
+}
+
+TEST(lorenz_turning, the_arrows_turn_the_view_by_hand_and_a_lets_it_turn_again) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(2000);
+  keys_then_pause(*s, "vvvv");
+  ASSERT_EQ(shown_view(*s), "3-D");
+  for (const std::uint8_t arrow :
+       {platform::keys::right, platform::keys::left, platform::keys::up, platform::keys::down}) {
+    const std::set<std::pair<int, int>> axes = pixels_of(*s, 8);
+    s->type_key(arrow);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_NE(pixels_of(*s, 8), axes) << "turned by hand, paused too: " << int(arrow);
+  }
+  // Turned by hand, it stands still while the runs go on: the curve covers dots of the axes, and
+  // no dot turns up anywhere new.
+  const std::set<std::pair<int, int>> still = pixels_of(*s, 8);
+  const auto newcomers = [&still](const session& now) {
+    int count = 0;
+    for (const auto& p : pixels_of(now, 8)) count += still.contains(p) ? 0 : 1;
+    return count;
+  };
+  s->type("p");
+  s->pass_ms(3000);
+  EXPECT_LT(newcomers(*s), 5);
+  s->type("a");
+  s->pass_ms(3000);
+  EXPECT_GT(newcomers(*s), 50) << "A lets it turn by itself again";
 }
 
 }  // namespace

@@ -35,15 +35,8 @@ int menu::run() {
 
 void menu::show_menu() {
   m_.set_screen_mode(platform::text_mode);
-  m_.set_colours(std::nullopt, 7);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, 1);
-  row = 4;
-  shared::draw_panel(m_, row, 10, 60, 4, 3);
-  m_.set_colours(15, 3);
-  m_.set_cursor(5, 33);
-  m_.print_text("The CHAOS Lab", platform::end_line);
+  const shared::text_line heading[] = {{5, 33, platform::colour::white, "The CHAOS Lab"}};
+  shared::draw_title_screen(m_, {.banner_row = 4, .banner_height = 4}, heading);
   for (const item& e : items) menu_entry(e.row, e.column, e.text, e.hot);
   menu_entry(quit_row, 12, "Quit", 0);
   // Single keys pick everything here, so the cursor would only distract.

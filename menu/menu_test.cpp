@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "tests/session.h"
 
 using testing_support::session;
@@ -79,23 +81,27 @@ TEST(menu_screen, the_keys_are_unique_letters_and_none_is_quit) {
   }
 }
 
-// Each key, in either case, starts its program; the menu stays until the program draws.
+// Each entry's key (programs.list's), in either case, starts its build; the menu stays until the
+// program draws.
 TEST(menu_keys, each_key_starts_its_program_in_either_case) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"c", "cornerhop"}, {"p", "growthlab"}, {"n", "pixeltrack"}, {"o", "orbitride"},
-      {"k", "relay1"},    {"m", "relay2"},    {"f", "relay3"},     {"l", "relay4"},
-      {"h", "relay5"},    {"b", "relay6"}};
-  for (const auto& [key, program] : cases) {
-    for (const std::string& typed : {key, platform::upper(key)}) {
+  for (const menu::item& e : menu::items) {
+    const std::string key(1, e.text[e.hot]);
+    for (const std::string& typed :
+         {key, std::string(1, static_cast<char>(std::tolower(key[0])))}) {
       SCOPED_TRACE(typed);
       session s = menu_session();
       s.type(typed);
       EXPECT_EQ(s.idle(), outcome::ended);
-      EXPECT_EQ(s.started_program(), program);
+      EXPECT_EQ(s.started_program(), e.program);
       EXPECT_EQ(s.log().programs_started.size(), 1u);
       EXPECT_EQ(s.text_at(9, 12, 10), "Chaos Game");
     }
   }
+  // The map, by its key M.
+  session s = menu_session();
+  s.type("m");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(s.started_program(), "relay2");
 }
 
 TEST(menu_keys, esc_and_q_leave_the_suite_with_exit_code_zero) {
@@ -156,4 +162,30 @@ TEST(menu_keys, a_failed_start_is_reported_in_the_menus_name) {
   s.type("x");
   EXPECT_EQ(s.idle(), outcome::ended);
   EXPECT_EQ(s.exit_code(), 1);
+}
+
+// The two columns of programs.list's entries: five rows two apart each while ten fit, then rows
+// one apart, as many in the left column as in the right or one more.
+TEST(menu_layout, entries_fill_the_left_column_then_the_right_closer_when_there_are_more) {
+  const menu::listed_entry e{"p", "Entry", 0};
+  struct case_ {
+    std::size_t index, count;
+    int row, column;
+  };
+  for (const case_& c : std::vector<case_>{{0, 10, 9, 12},
+                                           {4, 10, 17, 12},
+                                           {5, 10, 9, 44},
+                                           {9, 10, 17, 44},
+                                           {1, 3, 11, 12},
+                                           {2, 4, 9, 44},
+                                           {5, 11, 14, 12},
+                                           {6, 11, 9, 44},
+                                           {10, 11, 13, 44},
+                                           {21, 22, 19, 44}}) {
+    SCOPED_TRACE(testing::Message() << c.index << " of " << c.count);
+    const menu::item placed = menu::place(c.index, c.count, e);
+    EXPECT_EQ(placed.row, c.row);
+    EXPECT_EQ(placed.column, c.column);
+    EXPECT_LT(placed.row, menu::quit_row);
+  }
 }

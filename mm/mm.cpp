@@ -129,17 +129,10 @@ int mm::run() {
 
 std::string mm::show_title() {
   m_.set_screen_mode(text_mode);
-  m_.set_colours(std::nullopt, colour::light_grey);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
   const text_line heading[] = {
       {4, 31, colour::white, "The Mandelbrot Map"},
       {6, 15, colour::white, "Zoom into the set, as deep as the numbers go"},
   };
-  shared::print_lines(m_, heading, colour::cyan);
   const text_line purpose[] = {
       {10, 10, colour::light_grey, "Every point c of the screen is put through one rule, again"},
       {11, 8, colour::light_grey, "and again, starting from z = 0:"},
@@ -149,7 +142,7 @@ std::string mm::show_title() {
       {13, 8, colour::light_grey,
        "other point is coloured by the number of steps it took to escape."},
   };
-  shared::print_lines(m_, purpose, colour::blue);
+  shared::draw_title_screen(m_, {}, heading, purpose);
   show_legend_key(15, 9, "Arrows", "move the zoom box");
   show_legend_key(16, 9, "+  -", "a larger or smaller box");
   show_legend_key(17, 9, "Enter", "zoom into the box");
@@ -163,10 +156,7 @@ std::string mm::show_title() {
       {21, 8, colour::light_grey, "Press Enter to draw the whole set, E for the explanation."},
   };
   shared::print_lines(m_, start, colour::blue);
-  m_.set_colours(colour::light_grey, colour::black);
-  m_.set_cursor(std::nullopt, std::nullopt, 0);
-  shared::show_cue(m_, 24, 65);
-  return shared::wait_for_keys(m_, {enter_key, "E", "Q", escape_key});
+  return shared::ask_title_key(m_, {enter_key, "E", "Q", escape_key});
 }
 
 void mm::show_legend_key(int row, int column, const std::string& key, const std::string& text) {

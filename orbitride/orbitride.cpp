@@ -41,6 +41,9 @@ constexpr double most_slow_down_passes = 1e15;
 // -.5111, the longest value to try, just fits.
 constexpr std::size_t longest_answer = 6;
 constexpr std::string_view zero_mark = "0     ";
+// The slow-down answer on the title screen runs from column 39 to 53, a blank short of the values
+// to try on its row.
+constexpr std::size_t slow_down_answer_length = 15;
 
 // Character 253 is the raised 2 of the screen's character set, 246 the division sign.
 const text_line title_lines[] = {
@@ -353,16 +356,11 @@ void orbitride::show_lines_state() {
 // ------------------------------------------------------------------------------ title screen
 
 std::string orbitride::show_title() {
-  m_.set_colours(std::nullopt, colour::light_grey);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
-  m_.set_colours(colour::white, colour::cyan);
-  print_at(m_, 4, 30, "The Orbit Ride!");
-  print_at(m_, 6, 16, "Based on \"The chaoslab Notes\", by the chaoslab team");
-  shared::print_lines(m_, title_lines, colour::blue);
+  const text_line heading[] = {
+      {4, 30, colour::white, "The Orbit Ride!"},
+      {6, 16, colour::white, "Based on \"The chaoslab Notes\", by the chaoslab team"},
+  };
+  shared::draw_title_screen(m_, {}, heading, title_lines);
   m_.print_number(slow_down_amount_, end_line);
   print_at(m_, 22, 7, " <Q>  Quit program", stay);
   title_form_ = true;
@@ -391,7 +389,9 @@ void orbitride::ask_slow_down() {
   // On the graphics screen a background colour becomes the whole screen's, until the title.
   m_.set_colours(colour::light_grey, colour::blue);
   m_.set_cursor(21, 30, 1);  // a cursor where the answer is typed
-  slow_down_amount_ = m_.read_number("(1-4) :");
+  // A refused answer is said below the question and asked again in its place, and an answer
+  // stops short of the values to try: the title screen's panel stays whole.
+  slow_down_amount_ = m_.read_number("(1-4) :", slow_down_answer_length, 22, 30);
   delay_steps_ = single(static_cast<double>(slow_down_amount_) * 1000);
 }
 

@@ -141,10 +141,27 @@ TEST(orbitride_slow_down, answered_on_the_title_paces_every_step_and_stays_for_t
   ASSERT_EQ(s->idle(), outcome::idle);
   EXPECT_EQ(s->text_at(21, 7, 32), " <S>  Slow down amount (1-4) :? ");
   EXPECT_TRUE(s->cursor_visible());
+  const std::string quit_row = s->row(22);
   s->type("2x" + enter);
   ASSERT_EQ(s->idle(), outcome::idle);
-  EXPECT_EQ(s->text_at(22, 1, 15), "Redo from start");
-  s->type("2" + enter);
+  // Refused: the message below the question, inside the panel, and the question again in its
+  // place with the refused answer gone; the Quit legend, the values and the panel stay whole.
+  EXPECT_EQ(s->text_at(22, 30, 15), "Redo from start");
+  EXPECT_EQ(s->background(22, 30), 1);
+  EXPECT_EQ(s->text_at(22, 1, 24), quit_row.substr(0, 24));
+  EXPECT_EQ(s->text_at(22, 45, 36), quit_row.substr(44));
+  EXPECT_EQ(s->text_at(21, 7, 35), " <S>  Slow down amount (1-4) :?    ");
+  EXPECT_EQ(s->text_at(21, 55, 13), ".349   &   .3");
+  EXPECT_EQ(s->row(23).substr(4, 70), std::string(70, ' '));
+  EXPECT_EQ(s->background(23, 4), 7);
+  EXPECT_EQ(s->background(23, 5), 1);
+  EXPECT_EQ(s->cursor_row(), 21);
+  EXPECT_EQ(s->cursor_column(), 39);
+  // A long answer stops a blank short of the values to try.
+  s->type(std::string(20, '9'));
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->text_at(21, 39, 17), std::string(15, '9') + " .");
+  s->type(std::string(15, '\b') + "2" + enter);
   ASSERT_EQ(s->idle(), outcome::idle);
   ASSERT_EQ(s->mode(), 9) << "straight to the orbit screen";
 

@@ -118,18 +118,10 @@ int pixeltrack::run_pixeltrack() {
 // ------------------------------------------------------------------------------ input form
 
 void pixeltrack::show_title() {
-  m_.set_colours(std::nullopt, colour::light_grey);
-  m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 5, 70, 23, colour::blue);
-  row = 3;
-  shared::draw_panel(m_, row, 10, 60, 6, colour::cyan);
-  m_.set_colours(colour::white, colour::cyan);
-  m_.set_cursor(4, 26);
-  m_.print_text("Create The Mandelbrot Set", end_line);
-  m_.print_text("", end_line);
-  m_.set_cursor(6, 16);
-  m_.print_text("Based on \"The CHAOS Lab\", by the chaoslab authors", end_line);
+  const text_line heading[] = {
+      {4, 26, colour::white, "Create The Mandelbrot Set"},
+      {6, 16, colour::white, "Based on \"The CHAOS Lab\", by the chaoslab authors"},
+  };
   const text_line purpose[] = {
       {11, 10, 7, "This program lets you follow the values of the numbers used in"},
       {13, 8, 7, "the calculations that lead to the Mandelbrot set.  For each point C"},
@@ -138,15 +130,14 @@ void pixeltrack::show_title() {
       {19, 8, 7, "Many programs make beautiful pictures of the Mandelbrot set, but"},
       {21, 8, 7, "few let you follow the numbers behind them.  This one does."},
   };
-  shared::print_lines(m_, purpose, colour::blue);
+  shared::draw_title_screen(m_, {}, heading, purpose);
   shared::wait_enter(m_, colour::black);
 }
 
 void pixeltrack::show_input_screen() {
   m_.set_colours(colour::light_grey, colour::blue);
   m_.clear_screen();
-  float row = 2;
-  shared::draw_panel(m_, row, 10, 60, 4, colour::cyan);
+  shared::draw_panel(m_, 2, 10, 60, 4, colour::cyan);
   m_.set_colours(colour::white, colour::cyan);
   m_.set_cursor(3, 21);
   m_.print_text("Numeric Values of Mandelbrot set points", end_line);
@@ -188,53 +179,52 @@ void pixeltrack::show_default(const form_field& f, std::string_view text) {
   m_.print_text(shown, stay);
 }
 
+namespace {
+// The form's questions in order: the field, the value an answer of 0 (or none) stands for and
+// what is shown over the answer then, and whether the answer is a grid size (Points), which is
+// taken as a whole number and whose default stays a second before the form goes on.
+struct question {
+  const form_field* field;
+  float fallback;
+  std::string_view shown;
+  bool grid_size;
+};
+constexpr question questions[] = {
+    {&x_field, -1.5f, "-1.5", false},
+    {&y_field, -1.0f, "-1.0", false},
+    {&side_field, 2.0f, "2", false},
+    {&points_field, 10, "10     ", true},
+};
+}  // namespace
+
 void pixeltrack::read_parameters() {
-  // Q ends the form at once, before its value is taken; the main loop then quits.
-  std::string answer = ask(x_field);
-  if (answer == "Q") {
-    quit_ = true;
-    return;
+  std::array<float, std::size(questions)> values{};
+  for (std::size_t i = 0; i < std::size(questions); ++i) {
+    const question& q = questions[i];
+    const std::string answer = ask(*q.field);
+    // Q ends the form at once, before its value is taken; the main loop then quits.
+    if (answer == "Q") {
+      quit_ = true;
+      return;
+    }
+    float value = platform::machine::text_value(answer);
+    if (q.grid_size) value = points_of(value, max_points_);
+    // 99 (the title screen) and 999 (quit) at the first prompt end the form for the main loop.
+    if (i == 0 && (value == 99 || value == 999)) {
+      x_corner_ = value;
+      return;
+    }
+    if (value == 0) {
+      value = q.fallback;
+      show_default(*q.field, q.shown);
+      if (q.grid_size) m_.sleep_seconds(1);
+    }
+    values[i] = value;
   }
-  x_corner_ = platform::machine::text_value(answer);
-  if (x_corner_ == 99 || x_corner_ == 999) return;
-  if (x_corner_ == 0) {
-    x_corner_ = -1.5f;
-    show_default(x_field, "-1.5");
-  }
-
-  answer = ask(y_field);
-  if (answer == "Q") {
-    quit_ = true;
-    return;
-  }
-  y_corner_ = platform::machine::text_value(answer);
-  if (y_corner_ == 0) {
-    y_corner_ = -1.0f;
-    show_default(y_field, "-1.0");
-  }
-
-  answer = ask(side_field);
-  if (answer == "Q") {
-    quit_ = true;
-    return;
-  }
-  side_ = platform::machine::text_value(answer);
-  if (side_ == 0) {
-    side_ = 2.0f;
-    show_default(side_field, "2");
-  }
-
-  answer = ask(points_field);
-  if (answer == "Q") {
-    quit_ = true;
-    return;
-  }
-  points_ = points_of(platform::machine::text_value(answer), max_points_);
-  if (points_ == 0) {
-    points_ = 10;
-    show_default(points_field, "10     ");
-    m_.sleep_seconds(1);
-  }
+  x_corner_ = values[0];
+  y_corner_ = values[1];
+  side_ = values[2];
+  points_ = static_cast<std::int16_t>(values[3]);
   if (points_ > max_points_) {
     points_ = 50;
     m_.set_colours(colour::yellow, colour::blue);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/colours.h"
@@ -113,6 +114,10 @@ class machine {
   std::string read_line();  // the bare form: no prompt, no "? ", waits for Enter, text returned
   // One number; empty gives 0; anything left over, "Redo from start" (as read_line).
   float read_number(std::string_view prompt, std::size_t longest = max_line_length);
+  // The same for a question inside a panel: "Redo from start" stands at (redo_row, redo_column)
+  // and the prompt is asked again where it was first, over the refused answer, so that nothing
+  // outside the question's row and the message's place changes.
+  float read_number(std::string_view prompt, std::size_t longest, int redo_row, int redo_column);
   static float text_value(std::string_view text) { return platform::text_value(text); }
   static constexpr std::size_t max_line_length = 78;
 
@@ -154,6 +159,7 @@ class machine {
   void plot(double x, double y, std::optional<double> colour = std::nullopt);  // nearest pixel
   void draw_line(double x1, double y1, double x2, double y2,
                  std::optional<double> colour = std::nullopt, line_shape shape = line_shape::line);
+  int point(double x, double y) const;  // the colour at a pixel of the viewport; -1 outside it
 
   // ---- graphics screen, as the drawing programs use it ----
   void open_graphics();   // 640 x 350, colour 15, the 8 x 8 font, the whole screen
@@ -182,9 +188,11 @@ class machine {
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
-  // The prompt and its answer, asked again until `taken` accepts the typed line.
+  // The prompt and its answer, asked again until `taken` accepts the typed line; "Redo from
+  // start" on the next line, or at `redo_at` (row, column) with the prompt asked again in place.
   std::string ask(std::string_view prompt, std::size_t longest,
-                  const std::function<bool(const std::string&)>& taken);
+                  const std::function<bool(const std::string&)>& taken,
+                  std::optional<std::pair<int, int>> redo_at = std::nullopt);
 
   video_memory& vm_;
   clock& clock_;

@@ -98,6 +98,15 @@ void machine::set_pixel(int x, int y, int colour) {
   vm_.pixels[sy][sx] = static_cast<std::uint8_t>(colour);
 }
 
+int machine::point(double x, double y) const {
+  int px = 0, py = 0;
+  if (!to_pixel(x, px) || !to_pixel(y, py)) return -1;
+  const long long sx = static_cast<long long>(px) + s_->view_x1;
+  const long long sy = static_cast<long long>(py) + s_->view_y1;
+  if (sx < s_->view_x1 || sx > s_->view_x2 || sy < s_->view_y1 || sy > s_->view_y2) return -1;
+  return vm_.pixels[sy][sx];
+}
+
 void machine::plot(double x, double y, std::optional<double> colour) {
   require_graphics();
   int px = 0, py = 0;

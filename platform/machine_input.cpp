@@ -69,8 +69,10 @@ struct screen_copy {
 }  // namespace
 
 std::string machine::ask(std::string_view prompt, std::size_t longest,
-                         const std::function<bool(const std::string&)>& taken) {
+                         const std::function<bool(const std::string&)>& taken,
+                         std::optional<std::pair<int, int>> redo_at) {
   std::unique_ptr<screen_copy> before;  // taken at the first refusal
+  const int prompt_row = vm_.cursor_row, prompt_column = vm_.cursor_column;
   int answer_row = 0, answer_column = 0;
   std::size_t capacity = 0, first_length = 0;
   for (;;) {
@@ -106,8 +108,17 @@ std::string machine::ask(std::string_view prompt, std::size_t longest,
       std::memcpy(before->pixels, vm_.pixels, sizeof vm_.pixels);
       first_length = typed.size();
     }
-    new_line();
-    print_text("Redo from start", end_line);
+    if (!redo_at) {
+      new_line();
+      print_text("Redo from start", end_line);
+      continue;
+    }
+    set_cursor(redo_at->first, redo_at->second);
+    print_text("Redo from start", stay);
+    // The refused answer goes; the prompt comes again in its own place.
+    set_cursor(answer_row, answer_column);
+    print_text(std::string(typed.size(), ' '), stay);
+    set_cursor(prompt_row, prompt_column);
   }
 }
 
@@ -126,6 +137,14 @@ std::string machine::read_line() {
 float machine::read_number(std::string_view prompt, std::size_t longest) {
   const std::string typed =
       ask(prompt, longest, [](const std::string& t) { return !accept_number(t).redo; });
+  return accept_number(typed).value;
+}
+
+float machine::read_number(std::string_view prompt, std::size_t longest, int redo_row,
+                           int redo_column) {
+  const std::string typed = ask(
+      prompt, longest, [](const std::string& t) { return !accept_number(t).redo; },
+      std::pair{redo_row, redo_column});
   return accept_number(typed).value;
 }
 

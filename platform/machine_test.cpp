@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/session.h"
@@ -223,6 +224,13 @@ TEST(graphics, view_border_lies_one_pixel_outside_and_drawing_is_relative_and_cl
     m.plot(638, 100, 3);  // outside: clipped
     m.plot(-1, 5, 3);     // outside: clipped
     m.draw_line(-50, 200, 700, 200, 5);
+    // point reads back what the view shows, relative to it, and -1 outside it.
+    EXPECT_EQ(m.point(0, 0), 15);
+    EXPECT_EQ(m.point(637, 339), 2);
+    EXPECT_EQ(m.point(300, 200), 5);
+    EXPECT_EQ(m.point(300, 199), 0);
+    for (const auto& [x, y] : {std::pair{638.0, 100.0}, {-1.0, 5.0}, {5.0, 1e300}})
+      EXPECT_EQ(m.point(x, y), -1);
   });
   s.idle();
   for (int x : {0, 320, 639}) {
@@ -757,6 +765,31 @@ TEST(typed_input, read_number_refuses_leftovers_and_takes_empty_as_0) {
   s.type("\r");
   EXPECT_EQ(s.idle(), outcome::ended);
   EXPECT_EQ(answers, (std::vector<float>{2.5f, 0.0f}));
+}
+
+// A question inside a panel: the refusal at its own place, the prompt again over the refused
+// answer, and once an answer is taken the message's place as it was.
+TEST(typed_input, read_number_in_place_keeps_the_rows_round_the_question) {
+  float answer = 0;
+  session s([&answer](machine& m) {
+    m.set_cursor(4, 1);
+    m.print_text("below", platform::stay);
+    m.set_cursor(3, 20);
+    answer = m.read_number("n", 6, 5, 20);
+    return 0;
+  });
+  s.type("2xyz\r");
+  s.idle();
+  EXPECT_EQ(trimmed(s.row(3)), std::string(19, ' ') + "n?");
+  EXPECT_EQ(trimmed(s.row(4)), "below");
+  EXPECT_EQ(s.text_at(5, 20, 15), "Redo from start");
+  EXPECT_EQ(s.cursor_row(), 3);
+  EXPECT_EQ(s.cursor_column(), 23);
+  s.type("7\r");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(answer, 7.0f);
+  EXPECT_EQ(trimmed(s.row(3)), std::string(19, ' ') + "n? 7");
+  EXPECT_EQ(trimmed(s.row(5)), "");
 }
 
 TEST(typed_input, a_refused_line_leaves_no_trace_on_the_picture_once_an_answer_is_taken) {

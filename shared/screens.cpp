@@ -42,29 +42,50 @@ void draw_frame(platform::machine& m, const std::int16_t& top, const std::int16_
   m.print_text(bottom_right, stay);
 }
 
-void draw_panel(platform::machine& m, float& row, float column, float width, float height,
-                float colour) {
-  using platform::to_cell;
-  const std::string bar =
-      std::string(79, ' ').substr(0, static_cast<std::size_t>(std::clamp(to_cell(width), 0, 79)));
-  const int col = to_cell(column), w = to_cell(width), h = to_cell(height);
-  const int c = std::clamp(to_cell(colour), 0, 15);
+void draw_panel(platform::machine& m, int row, int column, int width, int height, int colour) {
+  const std::string bar = run_of(' ', std::clamp(width, 0, 79));
+  const int c = std::clamp(colour, 0, 15);
   m.set_colours(std::nullopt, c);
-  m.set_cursor(to_cell(row), col);
+  m.set_cursor(row, column);
   m.print_text(bar, end_line);
-  row = row + 1;
-  for (int counter = 2; counter <= h - 1; ++counter) {
+  ++row;
+  for (int counter = 2; counter <= height - 1; ++counter) {
     m.set_colours(std::nullopt, c);
-    m.set_cursor(to_cell(row), col);
+    m.set_cursor(row, column);
     m.print_text(bar, end_line);
     m.set_colours(std::nullopt, 0);
-    m.set_cursor(to_cell(row), col + w);
+    m.set_cursor(row, column + width);
     m.print_text(" ", end_line);
-    row = row + 1;
+    ++row;
   }
   m.set_colours(std::nullopt, 0);
-  m.set_cursor(to_cell(row), col + 1);
+  m.set_cursor(row, column + 1);
   m.print_text(bar, stay);
+}
+
+void draw_title_screen(platform::machine& m, const title_layout& layout,
+                       std::span<const text_line> heading, std::span<const text_line> lines) {
+  using platform::colour::blue, platform::colour::cyan, platform::colour::light_grey;
+  m.set_colours(std::nullopt, light_grey);
+  m.clear_screen();
+  draw_panel(m, 2, layout.panel_column, layout.panel_width, 23, blue);
+  draw_panel(m, layout.banner_row, 10, 60, layout.banner_height, cyan);
+  print_lines(m, heading, cyan);
+  print_lines(m, lines, blue);
+}
+
+std::string ask_title_key(platform::machine& m, std::initializer_list<std::string_view> keys) {
+  m.set_colours(platform::colour::light_grey, platform::colour::black);
+  m.set_cursor(std::nullopt, std::nullopt, 0);
+  show_cue(m, 24, 65);
+  return wait_for_keys(m, keys);
+}
+
+std::string title_screen(platform::machine& m, const title_layout& layout,
+                         std::span<const text_line> heading, std::span<const text_line> lines,
+                         std::initializer_list<std::string_view> keys) {
+  draw_title_screen(m, layout, heading, lines);
+  return ask_title_key(m, keys);
 }
 
 void wait_enter(platform::machine& m, float background) {
@@ -83,8 +104,7 @@ void wait_enter(platform::machine& m, float background) {
 void show_credits(platform::machine& m, credit_lines lines) {
   m.set_colours(7, 1);
   m.clear_screen();
-  float row = 6;
-  draw_panel(m, row, 32, 42, 17, 7);
+  draw_panel(m, 6, 32, 42, 17, 7);
   m.set_colours(0, 7);
   // What this software is, in the panel's lines below its name.
   const char* const text[] = {
@@ -119,8 +139,7 @@ void show_source_credits(platform::machine& m, const std::string& title, int tit
                          int detail_column) {
   m.set_colours(1, 7);
   m.clear_screen();
-  float row = 3;
-  draw_panel(m, row, 12, 55, 6, 1);
+  draw_panel(m, 3, 12, 55, 6, 1);
   m.set_cursor(5, title_column);
   m.set_colours(15, 1);
   m.print_text(title, end_line);

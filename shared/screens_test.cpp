@@ -63,16 +63,12 @@ TEST(draw_frame, bottom_just_below_top_draws_only_the_two_lines) {
 }
 
 TEST(draw_panel, a_panel_covers_its_rows_and_casts_a_shadow_from_its_second_row) {
-  float row_after = 0;
-  session s = shown([&row_after](machine& m) {
+  session s = shown([](machine& m) {
     m.set_colours(std::nullopt, 7);
     m.clear_screen();
-    float row = 2;
-    shared::draw_panel(m, row, 5, 70, 23, 1);
-    row_after = row;
+    shared::draw_panel(m, 2, 5, 70, 23, 1);
   });
   s.idle();
-  EXPECT_EQ(row_after, 24.0f);
   // Rows 2 to 23 blue from column 5 to 74; the first row has no shadow cell.
   EXPECT_EQ(backgrounds(s, 2, 1, 4, 76), marks(1, 70, 2));
   EXPECT_EQ(s.background(2, 75), 7);
@@ -86,12 +82,11 @@ TEST(draw_panel, a_panel_covers_its_rows_and_casts_a_shadow_from_its_second_row)
 }
 
 TEST(draw_panel, the_drawing_programs_panels) {
-  auto panel = [](float row, float column, float width, float height) {
+  auto panel = [](int row, int column, int width, int height) {
     return shown([=](machine& m) {
       m.set_colours(1, 7);
       m.clear_screen();
-      float r = row;
-      shared::draw_panel(m, r, column, width, height, 1);
+      shared::draw_panel(m, row, column, width, height, 1);
     });
   };
   session title = panel(3, 12, 55, 6);
@@ -113,14 +108,41 @@ TEST(draw_panel, the_drawing_programs_panels) {
 
 TEST(draw_panel, widths_above_79_give_79_columns) {
   session s = shown([](machine& m) {
-    float row = 1;
     m.set_colours(std::nullopt, 2);
     m.clear_screen();
     m.set_colours(std::nullopt, 0);
-    shared::draw_panel(m, row, 1, 90, 3, 4);
+    shared::draw_panel(m, 1, 1, 90, 3, 4);
   });
   s.idle();
   EXPECT_EQ(backgrounds(s, 1, 4, 1, 80), std::string(79, '#') + ".");
+}
+
+// The house's title screen: the panels of both layouts, the heading on cyan, the lines on blue,
+// the cue and the key, which comes back in upper case once it is one of those asked for.
+TEST(title_screen, panels_heading_lines_and_the_key_asked_for) {
+  using namespace platform::colour;
+  std::string key;
+  session s([&key](machine& m) {
+    const shared::text_line heading[] = {{4, 30, white, "A Title"}};
+    const shared::text_line lines[] = {{10, 8, light_grey, "A line of the page"}};
+    key = shared::title_screen(m, {.panel_column = 3, .panel_width = 76, .banner_height = 4},
+                               heading, lines, {"E", platform::keys::enter_key});
+    return 0;
+  });
+  s.type("xe");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(key, "E");
+  EXPECT_EQ(backgrounds(s, 2, blue, 1, 80), marks(2, 76, 2));
+  EXPECT_EQ(backgrounds(s, 24, black, 1, 80), marks(3, 76, 1));
+  EXPECT_EQ(backgrounds(s, 3, cyan, 1, 80), marks(9, 60, 11));
+  EXPECT_EQ(backgrounds(s, 6, black, 1, 80), marks(10, 60, 8) + "#.");
+  EXPECT_EQ(s.text_at(4, 30, 7), "A Title");
+  EXPECT_EQ(s.foreground(4, 30), white);
+  EXPECT_EQ(s.text_at(10, 8, 18), "A line of the page");
+  EXPECT_EQ(s.background(10, 8), blue);
+  EXPECT_EQ(s.text_at(24, 65, 7), "<Enter>");
+  EXPECT_EQ(s.background(1, 1), light_grey);
+  EXPECT_FALSE(s.cursor_visible());
 }
 
 TEST(wait_enter, shows_the_cue_until_enter_or_esc) {

@@ -1,5 +1,6 @@
 # Runs the headless runner on a script and checks what it leaves behind (see chaoslab_script_test
-# in CMakeLists.txt; lists come separated by '|').
+# in cmake/testing.cmake; lists come separated by '|'). With CHAOSLAB_UPDATE_EXPECTED=1 in the
+# environment a written file that differs from its golden file replaces it, and the test says so.
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
 if(NOT RUNS)
@@ -47,7 +48,10 @@ foreach(run RANGE 1 ${RUNS})
       list(GET pairs ${j} golden)
       execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${dir}/${written} ${golden}
                       RESULT_VARIABLE different)
-      if(different)
+      if(different AND "$ENV{CHAOSLAB_UPDATE_EXPECTED}" STREQUAL "1")
+        file(COPY_FILE ${dir}/${written} ${golden})
+        message(STATUS "updated ${golden} from ${written}")
+      elseif(different)
         file(READ ${dir}/${written} got)
         message(FATAL_ERROR "${written} differs from ${golden}; it reads:\n${got}")
       endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks a Debian package of chaoslab (cpack -G DEB): it holds every program of programs.list and
-# the files a desktop needs, its dependencies were computed, lintian finds no error, the desktop
-# entry, the metainfo and the manual page pass their validators, and the suite runs from the
-# unpacked files. Usage: tools/check_package.sh chaoslab_VERSION_ARCH.deb
+# the files a desktop needs, its dependencies were computed, every executable has the hardening a
+# distribution expects (hardening-check), lintian finds no error, the desktop entry, the metainfo
+# and the manual page pass their validators, and the suite runs from the unpacked files.
+# Usage: tools/check_package.sh chaoslab_VERSION_ARCH.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 chaoslab_VERSION_ARCH.deb" >&2; exit 2; }
@@ -53,6 +54,19 @@ fi
 
 dpkg-deb --extract "$deb" "$work/root"
 root="$work/root"
+
+# Every executable: position independent, stack protector, fortified functions, full RELRO and
+# immediate binding (hardening-check fails on any of them; control-flow protection is not asked
+# for, as Debian 12's dpkg-buildflags does not give it).
+executables=0
+while IFS= read -r f; do
+  [ -f "$root/$f" ] && [ ! -L "$root/$f" ] && [ "$(head -c 4 "$root/$f")" = $'\x7fELF' ] || continue
+  executables=$((executables + 1))
+  report=$(hardening-check --nocfprotection "$root/$f" 2>&1) ||
+    fault "$f lacks hardening: $(grep -E ': no' <<<"$report" | sed 's/^ *//' | paste -sd ';')"
+done < <(grep -E '^usr/(libexec|bin)/' "$work/contents" | sed 's/ -> .*//')
+[ "$executables" -gt 0 ] || fault "the package has no executables to check"
+
 desktop_findings=$(desktop-file-validate "$root/usr/share/applications/chaoslab.desktop" 2>&1) ||
   fault "desktop-file-validate fails"
 [ -z "$desktop_findings" ] || fault "desktop-file-validate: $desktop_findings"
@@ -74,4 +88,4 @@ if [ $faults -gt 0 ]; then
   echo "check_package: $faults fault(s) in $deb" >&2
   exit 1
 fi
-echo "check_package: $(basename "$deb") ($(stat -c %s "$deb") bytes, ${#expected[@]} files checked) is sound"
+echo "check_package: $(basename "$deb") ($(stat -c %s "$deb") bytes, ${#expected[@]} files checked, $executables executables hardened) is sound"

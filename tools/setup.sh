@@ -23,6 +23,8 @@ tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-fo
        # the Debian package (cpack's dependency list needs dpkg-shlibdeps and file) and the
        # validators of the package, its desktop entry, metainfo and manual page
        dpkg-dev file lintian desktop-file-utils appstream man-db
+       # hardening-check, which tools/check_package.sh runs on the packaged executables
+       devscripts
        # tools/make_icon.py renders the icon's PNG sizes with rsvg-convert
        librsvg2-bin
        # the browser the page's tests drive, with the helper that starts its sandbox for a user
