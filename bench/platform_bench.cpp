@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/machine.h"
@@ -24,14 +25,34 @@ struct bench_machine {
   }
 };
 
+// The points both plot loops draw: a walk across the viewport, read from a table, so neither loop
+// carries a running coordinate from one point to the next (through a call, that would cost the
+// platform's loop a round trip of the coordinates between registers that the bare loop is spared).
+struct point {
+  float x, y;
+};
+const std::vector<point>& walk() {
+  static const std::vector<point> points = [] {
+    std::vector<point> p(4096);
+    float x = 0, y = 0;
+    for (point& q : p) {
+      q = {x, y};
+      x = x >= 600 ? 0 : x + 1.37f;
+      y = y >= 330 ? 0 : y + 0.71f;
+    }
+    return p;
+  }();
+  return points;
+}
+
 void plot(benchmark::State& state) {
   bench_machine b(9);
   b.m->set_view(1, 1, 638, 340, std::nullopt, 4);
-  float x = 0, y = 0;
+  const std::vector<point>& points = walk();
+  std::size_t i = 0;
   for (auto _ : state) {
-    b.m->plot(x, y, 15);
-    x = x >= 600 ? 0 : x + 1.37f;
-    y = y >= 330 ? 0 : y + 0.71f;
+    const point& p = points[i++ % points.size()];
+    b.m->plot(p.x, p.y, 15);
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -39,16 +60,36 @@ BENCHMARK(plot);
 
 void plot_bare(benchmark::State& state) {
   bench_machine b(9);
-  float x = 0, y = 0;
+  const std::vector<point>& points = walk();
+  std::size_t i = 0;
   for (auto _ : state) {
-    b.vm->pixels[static_cast<int>(y) + 1][static_cast<int>(x) + 1] = 15;
+    const point& p = points[i++ % points.size()];
+    b.vm->pixels[static_cast<int>(p.y) + 1][static_cast<int>(p.x) + 1] = 15;
     benchmark::ClobberMemory();
-    x = x >= 600 ? 0 : x + 1.37f;
-    y = y >= 330 ? 0 : y + 0.71f;
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(plot_bare);
+
+// The bare store with the pace's check in front of it, as plot makes it at full speed: the
+// difference to plot_bare is what the check costs a plot.
+void plot_bare_with_pace_check(benchmark::State& state) {
+  bench_machine b(9);
+  const std::vector<point>& points = walk();
+  std::size_t i = 0;
+  std::int64_t paced = 0;
+  for (auto _ : state) {
+    const point& p = points[i++ % points.size()];
+    if (b.vm->pace_rate.load(std::memory_order_relaxed) == 0) [[likely]]
+      b.vm->pixels[static_cast<int>(p.y) + 1][static_cast<int>(p.x) + 1] = 15;
+    else
+      ++paced;
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(paced);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(plot_bare_with_pace_check);
 
 void draw_line(benchmark::State& state) {
   bench_machine b(9);

@@ -439,6 +439,23 @@ TEST(cornerhop_hexagon_game, clears_the_cue_and_ends_on_enter_or_esc) {
   }
 }
 
+TEST(cornerhop_hexagon_game, at_a_thousand_operations_a_second_a_second_shows_a_thousand_points) {
+  auto s = start();
+  s->memory().pace_rate = 1000;
+  s->type("h");
+  s->idle();
+  s->type(" ");
+  s->pass_ms(1000);
+  const int points = white(*s, 1, 1, 638, 348);
+  EXPECT_GE(points, 950);  // a few land on a point already lit
+  EXPECT_LE(points, 1001);
+  s->type(esc);
+  s->pass_ms(1);
+  EXPECT_EQ(s->mode(), 0) << "Esc is read at once while slowed";
+  s->idle();
+  EXPECT_TRUE(at_menu(*s)) << "the menu is drawn again, at the pace";
+}
+
 // ------------------------------------------------------------------------------ explanation
 
 TEST(cornerhop_explanation, three_framed_pages_turned_by_space_enter_or_esc) {

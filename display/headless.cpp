@@ -104,6 +104,9 @@ class runner {
         return located(c, recorder_.start(c.file, c.width, false, vm_, now(), error), error);
       case script_command::kind::stop:
         return located(c, recorder_.stop(now(), error), error);
+      case script_command::kind::speed:
+        vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
+        return true;
       case script_command::kind::pause:    // no one to wait for
       case script_command::kind::caption:  // no one to read it
         return true;
@@ -226,6 +229,7 @@ int run_headless(const headless_options& options) {
   }
   platform::video_memory& vm = screen.memory();
   vm.graphics_available = options.no_graphics ? 0 : 1;
+  vm.pace_rate.store(options.speed, std::memory_order_relaxed);
   platform::driver::prepare(vm, platform::virtual_start_us);
 
   program_process program;

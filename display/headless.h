@@ -2,6 +2,7 @@
 // The headless runner: a program of the suite on the virtual clock with no window, driven by a
 // script (script.h). Same script, same pictures and text, every run.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct headless_options {
   std::string script;        // the script file
   std::string program;       // a program name of the suite, or a path
   bool no_graphics = false;  // opening the graphics screen fails
+  std::uint32_t speed = 0;   // the pace at the start, screen operations a second; 0 is full speed
 };
 
 // Exit codes besides the program's own: a bad script line, a file that cannot be written, or a

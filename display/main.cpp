@@ -7,6 +7,7 @@
 
 #include "display/headless.h"
 #include "display/player.h"
+#include "display/script.h"
 #include "display/usage.h"
 #include "display/window.h"
 
@@ -40,6 +41,10 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (arg == "--no-graphics") {
       options.no_graphics = true;
+    } else if (arg == "--speed") {
+      if (i + 1 >= argc) return bad_usage("--speed needs a rate (0 for full speed)");
+      std::string why;
+      if (!display::parse_rate(argv[++i], options.speed, why)) return bad_usage(why);
     } else if (arg == "--script") {
       if (i + 1 >= argc) return bad_usage("--script needs a file");
       options.script = argv[++i];
@@ -65,5 +70,5 @@ int main(int argc, char** argv) {
   }
   if (have_script) return bad_usage("--script goes with --headless");
   if (!lesson.empty()) lesson = display::lesson_file(lesson);
-  return display::run_window(options.program, options.no_graphics, lesson);
+  return display::run_window(options.program, options.no_graphics, options.speed, lesson);
 }

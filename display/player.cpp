@@ -77,6 +77,9 @@ bool lesson_player::begin(const script_command& c, std::int64_t now_us) {
     case kind::caption:
       caption_ = c.text;
       return false;
+    case kind::speed:
+      vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
+      return false;
     case kind::png:
     case kind::text:
       if (save_screen(c, vm_, error))

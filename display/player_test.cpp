@@ -107,5 +107,13 @@ TEST_F(lesson, an_idle_goes_on_when_the_program_waits_with_no_key_left) {
   EXPECT_EQ(program_reads(), "a");
 }
 
+TEST_F(lesson, speed_sets_the_pace_of_every_program_on_the_screen) {
+  lesson_player& p = load("speed 300\nwait 100\nspeed 0\n");
+  p.play(0);
+  EXPECT_EQ(vm.pace_rate.load(), 300u);
+  p.play(100 * ms);
+  EXPECT_EQ(vm.pace_rate.load(), 0u);
+}
+
 }  // namespace
 }  // namespace display

@@ -6,6 +6,7 @@
 
 #include "platform/font.h"
 #include "platform/machine.h"
+#include "platform/pace.h"
 
 namespace display {
 
@@ -82,7 +83,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// The rest of an idle or wait line, without a trailing comment.
+// The rest of an idle, wait or speed line, without a trailing comment.
 std::string_view without_comment(std::string_view rest) {
   const auto hash = rest.find('#');
   return trim(hash == std::string_view::npos ? rest : rest.substr(0, hash));
@@ -160,6 +161,25 @@ bool parse_keys(std::string_view text, std::string& bytes, std::string& error) {
     }
     bytes.push_back(static_cast<char>(c));
   }
+  return true;
+}
+
+bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error) {
+  const std::string most = std::to_string(platform::highest_pace_rate);
+  if (!all_digits(text)) {
+    error = "the speed is a whole number of operations a second (0 for full speed, at most " +
+            most + "), not \"" + std::string(text) + "\"";
+    return false;
+  }
+  std::uint64_t value = 0;
+  for (char d : text) {
+    value = value * 10 + static_cast<std::uint64_t>(d - '0');
+    if (value > platform::highest_pace_rate) {
+      error = "the speed is at most " + most + " operations a second";
+      return false;
+    }
+  }
+  rate = static_cast<std::uint32_t>(value);
   return true;
 }
 
@@ -324,11 +344,19 @@ bool read_caption(std::string_view, std::string_view rest, script_command& c, st
   return true;
 }
 
+bool read_speed(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::speed;
+  const std::string_view rate = without_comment(rest);
+  if (!rate.empty()) return parse_rate(rate, c.rate, why);
+  why = "speed needs a number of operations a second (0 for full speed)";
+  return false;
+}
+
 // Every command the runner takes, in the order the manual lists them.
 constexpr command_form command_forms[] = {
-    {"type", read_type}, {"idle", read_idle},   {"wait", read_wait},
-    {"png", read_png},   {"text", read_text},   {"record", read_record},
-    {"stop", read_stop}, {"pause", read_pause}, {"caption", read_caption},
+    {"type", read_type},   {"idle", read_idle},       {"wait", read_wait},     {"png", read_png},
+    {"text", read_text},   {"speed", read_speed},     {"record", read_record}, {"stop", read_stop},
+    {"pause", read_pause}, {"caption", read_caption},
 };
 
 std::string command_words() {

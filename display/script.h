@@ -13,6 +13,7 @@
 //               and 3/4 of that high, each pixel the screen pixel nearest its centre. A last
 //               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
+//   speed RATE  paces the program from here on at RATE screen operations a second (0: full speed)
 //   record FILE [WIDTH]
 //               records the screen into an animated GIF from here on: a frame whenever the
 //               screen changed, at most 25 a second of the program's clock; WIDTH as for png
@@ -28,8 +29,8 @@
 // one with a hidden part (starting with a dot) is refused, so a lesson from elsewhere writes
 // nowhere else and replaces no other kind of file.
 //
-// A line whose first non-blank character is '#' is a comment, as is the rest of an idle or wait
-// line from a '#'; blank lines are skipped.
+// A line whose first non-blank character is '#' is a comment, as is the rest of an idle, wait or
+// speed line from a '#'; blank lines are skipped.
 
 #include <cstdint>
 #include <string>
@@ -39,14 +40,15 @@
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text, record, stop, pause, caption };
+  enum class kind { type, idle, wait, png, text, speed, record, stop, pause, caption };
   kind what = kind::idle;
   int line = 0;
-  std::string keys;     // type: key bytes, an extended key as 0 and its scan code
-  std::int64_t ms = 0;  // wait
-  std::string file;     // png, text, record
-  int width = 0;        // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
-  std::string text;     // caption: UTF-8, as written
+  std::string keys;        // type: key bytes, an extended key as 0 and its scan code
+  std::int64_t ms = 0;     // wait
+  std::string file;        // png, text, record
+  int width = 0;           // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
+  std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
+  std::string text;        // caption: UTF-8, as written
 };
 
 // The longest wait a line may ask for: one day of program time.
@@ -62,6 +64,9 @@ inline constexpr std::size_t longest_caption = 200;
 
 // Parses a whole script; on a bad line, false and "line N: why" in error.
 bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);
+
+// A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
+bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);
 
 // The key bytes that the TEXT of a type line stands for; on a fault, false and why.
 bool parse_keys(std::string_view text, std::string& bytes, std::string& error);

@@ -15,11 +15,13 @@ TEST(headless_script, reads_every_command_and_skips_comments_and_blank_lines) {
       "   idle   # until it waits\n"
       "wait 1500\n"
       "png  shots/first picture.png  \n"
-      "text screen.txt\n";
+      "text screen.txt\n"
+      "speed 1000  # to watch it grow\n"
+      "speed 0\n";
   std::vector<script_command> c;
   std::string error;
   ASSERT_TRUE(parse_script(text, c, error)) << error;
-  ASSERT_EQ(c.size(), 5u);
+  ASSERT_EQ(c.size(), 7u);
   EXPECT_EQ(c[0].what, kind::type);
   EXPECT_EQ(c[0].keys, "p\r");
   EXPECT_EQ(c[0].line, 3);
@@ -31,6 +33,9 @@ TEST(headless_script, reads_every_command_and_skips_comments_and_blank_lines) {
   EXPECT_EQ(c[4].what, kind::text);
   EXPECT_EQ(c[4].file, "screen.txt");
   EXPECT_EQ(c[4].line, 7);
+  EXPECT_EQ(c[5].what, kind::speed);
+  EXPECT_EQ(c[5].rate, 1000u);
+  EXPECT_EQ(c[6].rate, 0u);
 }
 
 TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_wide) {
@@ -171,6 +176,11 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"png w.png .5\n", "line 1: the width of a png picture is 640 to 5120 pixels, not .5"},
       {"png a.png 99999999999999999999\n", "line 1: the width of a png picture is 640 to"},
       {"png 2 3\n", "line 1: the width of a png picture is 640 to 5120 pixels, not 3"},
+      {"speed\n", "line 1: speed needs a number of operations a second (0 for full speed)"},
+      {"speed fast\n", "line 1: the speed is a whole number of operations a second"},
+      {"speed -1\n", "line 1: the speed is a whole number of operations a second"},
+      {"speed 1000001\n", "line 1: the speed is at most 1000000 operations a second"},
+      {"speed 99999999999999999999\n", "line 1: the speed is at most 1000000"},
       {"record\n", "line 1: record needs a file name"},
       {"record a.gif 100\n", "line 1: the width of a recording is 640 to 5120 pixels, not 100"},
       {"stop now\n", "line 1: stop takes nothing after it"},

@@ -23,9 +23,9 @@ TEST(display_usage, the_manual_page_gives_the_usage_text_without_a_fault) {
   EXPECT_EQ(text, usage());
   const std::vector<std::string> lines = lines_of(text);
   ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [PROGRAM]");
-  EXPECT_EQ(lines[1], "       chaoslab --play LESSON [--no-graphics] [PROGRAM]");
-  EXPECT_EQ(lines[2], "       chaoslab --headless --script FILE [--no-graphics] [PROGRAM]");
+  EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [--speed RATE] [PROGRAM]");
+  EXPECT_EQ(lines[1], "       chaoslab --play LESSON [--no-graphics] [--speed RATE] [PROGRAM]");
+  EXPECT_EQ(lines[2], "       chaoslab --headless --script FILE [OPTION]... [PROGRAM]");
   for (const char* heading : {"Options:", "Script commands:", "Exit status:"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end()) << heading;
 }
@@ -52,6 +52,7 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
                                   : w == "MS"    ? "250"
                                   : w == "FILE"  ? file
                                   : w == "WIDTH" ? "1280"
+                                  : w == "RATE"  ? "1000"
                                                  : w;
       line += (line.empty() ? "" : " ") + example;
     }
@@ -60,7 +61,8 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
     EXPECT_TRUE(parse_script(line, parsed, error)) << form << " as \"" << line << "\": " << error;
     ++commands;
   }
-  EXPECT_GE(commands, 10);  // type, idle, wait, png (twice), text, record, stop, pause, caption
+  EXPECT_GE(commands, 11);  // type, idle, wait, png (twice), text, speed, record, stop, pause,
+                            // caption
 }
 
 TEST(display_usage, sets_the_manual_requests_it_knows_as_plain_text) {

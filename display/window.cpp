@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "display/recorder.h"
 #include "display/screenshot.h"
 #include "display/script.h"
+#include "display/window_pace.h"
+#include "display/window_rest.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -254,6 +257,7 @@ class window {
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
+    rest_.reset();
     if (tall_ != nullptr) SDL_FreeSurface(tall_);
     if (converted_ != nullptr) SDL_FreeSurface(converted_);
     if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
@@ -276,7 +280,8 @@ class window {
       error = SDL_GetError();
       return false;
     }
-    program_ended_event_ = SDL_RegisterEvents(1);
+    program_ended_event_ = SDL_RegisterEvents(2);
+    rest_ = std::make_unique<window_rest>(vm_, program_ended_event_ + 1);
     read_refresh_rate();
     SDL_StartTextInput();
     return true;
@@ -288,13 +293,18 @@ class window {
     last_present_ = now_us() - frame_us_;
     blink_epoch_ = last_activity_ = now_us();
     for (;;) {
-      const std::int64_t wait_us = std::min(next_check(now_us()), lesson_due_) - now_us();
+      const std::int64_t now = now_us();
+      std::int64_t wait_us = std::min(next_check(now), lesson_due_) - now;
+      // Standing still, the window sleeps until the blink or news of a change.
+      const bool asleep = still(now) && !rest_->fall_asleep(shown_counter_);
+      if (still(now) && !asleep) wait_us = 0;
       const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, timeout_ms) != 0) {
         handle(e);
         while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
       }
+      if (asleep) rest_->wake();
       if (quit_) return 0;
       if (program_gone_ && !program_.alive()) return ended();
       frame(now_us());
@@ -302,19 +312,25 @@ class window {
   }
 
  private:
-  // While the screen stands still the display looks at it less often; a key brings quick looks
-  // for a moment, so the answer to it shows as soon as the program has drawn it.
+  // While the screen stands still the display sleeps: until the cursor's blink, a window event,
+  // or the program's news that it drew something (window_rest.h), and at the longest for
+  // still_check_us, for a program that draws a long while without ever blocking. A key brings
+  // quick looks for a moment, so the answer to it shows as soon as the program has drawn it.
   static constexpr std::int64_t still_after_us = 1000000;
-  static constexpr std::int64_t still_check_us = 50000;
+  static constexpr std::int64_t still_check_us = 250000;
   static constexpr std::int64_t quick_check_us = 2000;
   static constexpr std::int64_t quick_for_us = 200000;
+
+  bool still(std::int64_t now) const {
+    return !pending_ && now >= quick_until_ && !stale_ && now - last_activity_ >= still_after_us &&
+           !recording_.recording();
+  }
 
   std::int64_t next_check(std::int64_t now) const {
     if (pending_)
       return now < last_present_ + frame_us_ ? last_present_ + frame_us_ : now + quick_check_us;
     if (now < quick_until_) return now + quick_check_us;
-    if (stale_ || now - last_activity_ < still_after_us || recording_.recording())
-      return now + frame_us_;
+    if (!still(now)) return now + frame_us_;
     std::int64_t due = now + still_check_us;
     if (vm_.mode == 0 && vm_.cursor_visible != 0) {
       const std::int64_t toggle =
@@ -369,7 +385,10 @@ class window {
         key_down(e.key);
         break;
       case SDL_TEXTINPUT:
-        if (!lesson_playing()) type(keys_from_text(e.text.text));
+        // The text of a display key (a pace key's "-", "=" or "0") is not the program's, nor is
+        // any while a lesson plays.
+        if (!drop_text_ && !lesson_playing()) type(keys_from_text(e.text.text));
+        drop_text_ = false;
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
@@ -378,6 +397,7 @@ class window {
   }
 
   void key_down(const SDL_KeyboardEvent& key) {
+    drop_text_ = false;
     const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
     // The display's own keys never reach the program.
@@ -400,11 +420,22 @@ class window {
                                    running_name(vm_, name_), now_us()));
       return;
     }
+    if (pace_key(key.keysym, vm_)) {
+      drop_text_ = true;
+      // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
+      if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
+        title_message_ = "full speed";
+        title_message_until_ = now_us() + title_message_us;
+      }
+      last_activity_ = now_us();
+      return;
+    }
     if (alt && key.keysym.scancode == SDL_SCANCODE_TAB) return;  // the window manager's
     if (lesson_playing()) {
       // The teacher's keys steer the lesson; the program sees no key until it has ended.
       using k = lesson_player::teacher_key;
       const SDL_Scancode code = key.keysym.scancode;
+      drop_text_ = true;  // its text too, should the lesson end with it
       if (key.repeat == 0 &&
           (code == SDL_SCANCODE_SPACE || code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_ESCAPE))
         lesson_->key(code == SDL_SCANCODE_SPACE   ? k::space
@@ -565,7 +596,7 @@ class window {
   }
 
   void update_title(std::int64_t now) {
-    std::string title = running_name(vm_, name_);
+    std::string title = running_name(vm_, name_) + pace_title(vm_);
     if (lesson_ != nullptr && !lesson_->title().empty()) title += " - " + lesson_->title();
     if (recording_.recording()) title += " - recording to " + recording_.path();
     if (!title_message_.empty()) {
@@ -593,7 +624,8 @@ class window {
   SDL_Surface* tall_ = nullptr;       // the screen stretched to the placement's height
   bell bell_;
   std::thread watcher_;
-  Uint32 program_ended_event_ = 0;
+  Uint32 program_ended_event_ = 0;  // and the next event number: news of a change
+  std::unique_ptr<window_rest> rest_;
   std::int64_t frame_us_ = 16667;
   std::int64_t blink_epoch_ = 0, last_activity_ = 0;
   std::int64_t last_present_ = 0, quick_until_ = 0;
@@ -602,6 +634,7 @@ class window {
   int windowed_w_ = 0, windowed_h_ = 0;
   bool windowed_plain_ = true;  // not maximised before full screen
   bool quit_ = false;
+  bool drop_text_ = false;  // the text input that follows a display key
   bool program_gone_ = false;
   bool stale_ = true;
   std::uint32_t shown_counter_ = 0;
@@ -626,7 +659,8 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
   return "print_suppressions=0";
 }
 
-int run_window(const std::string& program_argument, bool no_graphics, const std::string& lesson) {
+int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed,
+               const std::string& lesson) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
@@ -644,6 +678,7 @@ int run_window(const std::string& program_argument, bool no_graphics, const std:
     return 1;
   }
   screen.memory().graphics_available = no_graphics ? 0 : 1;
+  screen.memory().pace_rate.store(speed, std::memory_order_relaxed);
   std::optional<lesson_player> player;
   if (!lesson.empty()) player.emplace(screen.memory(), std::move(commands));
   // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred

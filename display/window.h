@@ -2,14 +2,16 @@
 // The window: shows the screen of the running program at 4:3, sharp, at the display's refresh
 // rate at most, and turns the keyboard into the machine's key codes.
 
+#include <cstdint>
 #include <string>
 
 namespace display {
 
 // Runs the program (a program name of the suite, or a path) in a window until it ends or the
 // window is closed; returns the program's exit code (0 when the window was closed). With
-// no_graphics, opening the graphics screen fails. A lesson (a script file, when not empty) plays
-// in the window on the real clock (player.h).
-int run_window(const std::string& program, bool no_graphics, const std::string& lesson = "");
+// no_graphics, opening the graphics screen fails; speed is the pace it starts at (0: full speed).
+// A lesson (a script file, when not empty) plays in the window on the real clock (player.h).
+int run_window(const std::string& program, bool no_graphics, std::uint32_t speed = 0,
+               const std::string& lesson = "");
 
 }  // namespace display

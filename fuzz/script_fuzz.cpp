@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "display/script.h"
+#include "platform/pace.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case display::script_command::kind::idle:
         case display::script_command::kind::stop:
         case display::script_command::kind::pause:
+          break;
+        case display::script_command::kind::speed:
+          check(c.rate <= platform::highest_pace_rate);
           break;
       }
     }

@@ -362,6 +362,32 @@ TEST(kochdraw_levels, esc_during_level_8_ends_the_program) {
   EXPECT_EQ(s->started_program(), "");
 }
 
+TEST(kochdraw_levels, at_a_thousand_operations_a_second_level_5_takes_3_s_and_looks_the_same) {
+  auto fast = at_initiator();
+  press_enters(*fast, 5);
+  auto slow = at_initiator();
+  press_enters(*slow, 4);
+  slow->memory().pace_rate = 1000;
+  const std::int64_t start = slow->time_us();
+  press(*slow, enter);
+  // 3072 lines, and the screen's clear and counter around them.
+  EXPECT_NEAR(static_cast<double>(slow->time_us() - start), 3.072e6, 0.2 * 3e6);
+  EXPECT_EQ(rows_of(*slow, 0, 349), rows_of(*fast, 0, 349));
+}
+
+TEST(kochdraw_levels, esc_during_a_slowed_level_8_ends_the_program_at_once) {
+  auto s = at_initiator();
+  press_enters(*s, 7);
+  s->memory().pace_rate = 100;
+  s->type(enter);
+  ASSERT_EQ(s->pass_ms(2000), outcome::time_passed);
+  const std::int64_t pressed = s->time_us();
+  s->type(escape);
+  EXPECT_EQ(s->idle(), outcome::ended);
+  EXPECT_LT(s->time_us() - pressed, 50000);
+  EXPECT_EQ(s->mode(), 0) << "the graphics screen is closed";
+}
+
 // ------------------------------------------------------------------------------ the keys
 
 TEST(kochdraw_keys, no_draws_over_the_previous_level_and_shows_at_once) {

@@ -54,6 +54,7 @@ class real_clock final : public clock {
   std::int64_t time_of_day_us() override { return local_time_of_day_us(); }
 
   bool sleep_us(std::int64_t us, bool wake_on_key) override {
+    announce();
     const std::int64_t end = monotonic_us() + us;
     for (;;) {
       if (wake_on_key && keys_waiting(vm_) > 0) return true;
@@ -73,6 +74,7 @@ class real_clock final : public clock {
 
   void wait_for_key() override {
     vm_.waiting_for_input.store(1, std::memory_order_relaxed);
+    announce();
     for (;;) {
       const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
       if (head != vm_.key_tail.load(std::memory_order_relaxed)) break;
@@ -94,12 +96,17 @@ class real_clock final : public clock {
 
   void empty_poll(std::uint32_t changes) override {
     if (!quiet_.quiet(changes)) return;
-    vm_.waiting_for_input.store(1, std::memory_order_relaxed);
-    sleep_us(real_poll_wait_us, true);
-    vm_.waiting_for_input.store(0, std::memory_order_relaxed);
+    if (monotonic_us() - last_timer_read_us_ < real_clock_watch_us) {
+      vm_.waiting_for_input.store(1, std::memory_order_relaxed);
+      sleep_us(real_poll_wait_us, true);
+      vm_.waiting_for_input.store(0, std::memory_order_relaxed);
+    } else {
+      wait_for_key();  // the poll after it finds the key
+    }
   }
 
   void timer_read(std::uint32_t changes) override {
+    last_timer_read_us_ = monotonic_us();
     if (timer_quiet_.quiet(changes)) sleep_us(real_timer_wait_us, false);
   }
 
@@ -108,9 +115,24 @@ class real_clock final : public clock {
   void program_ended(int) override {}
 
  private:
+  // About to block: a display asleep hears of what was drawn, so it shows it now.
+  void announce() {
+    // Against the display's going to sleep: it says so, then looks at the counter; this looks
+    // at its word after the counter was written, so one of the two sees the other.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (vm_.display_asleep.load(std::memory_order_seq_cst) == 0) return;
+    const std::uint32_t changes = vm_.change_counter.load(std::memory_order_relaxed);
+    if (changes == announced_) return;
+    announced_ = changes;
+    vm_.screen_news.fetch_add(1, std::memory_order_seq_cst);
+    wake_all(vm_.screen_news);
+  }
+
   video_memory& vm_;
   quiet_counter quiet_, timer_quiet_;
   std::int64_t debt_ns_ = 0;
+  std::int64_t last_timer_read_us_ = -real_clock_watch_us;
+  std::uint32_t announced_ = 0;
 };
 
 // ---------------------------------------------------------------- the virtual clock

@@ -17,14 +17,16 @@ inline constexpr std::int64_t virtual_start_us = 10LL * 3600 * 1000000;
 // Virtual time that one keyboard poll or timer read costs, so loops without a pause move on.
 inline constexpr std::int64_t virtual_poll_cost_us = 10;
 // After this many empty polls (or timer reads) with nothing drawn in between, a program is
-// waiting: the platform then blocks for a while per call instead of spinning. On the virtual
-// clock that costs quiet_wait_us of program time. On the real clock a poll blocks on the key ring
-// for up to real_poll_wait_us (a key ends the wait at once, so keys are not delayed) and a timer
-// read sleeps real_timer_wait_us, half the timer's hundredth-second resolution.
+// waiting: the platform then blocks instead of spinning. On the virtual clock that costs
+// quiet_wait_us of program time. On the real clock a poll sleeps on the key ring until a key
+// comes; only a program that also watches the clock (it read the timer within the last
+// real_clock_watch_us) blocks for at most real_poll_wait_us a poll, so it sees its time come. A
+// timer read sleeps real_timer_wait_us, half the timer's hundredth-second resolution.
 inline constexpr int quiet_poll_streak = 100;
 inline constexpr std::int64_t quiet_wait_us = 1000;
 inline constexpr std::int64_t real_poll_wait_us = 10000;
 inline constexpr std::int64_t real_timer_wait_us = 5000;
+inline constexpr std::int64_t real_clock_watch_us = 100000;
 
 // Thrown to end the program; the program's main (or a test session) catches it.
 struct program_exit {

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -60,6 +63,21 @@ inline bool to_pixel(double v, int& out) {
   if (std::isnan(v)) return false;
   out = static_cast<int>(round_half_even(v, -pixel_limit, pixel_limit));
   return true;
+}
+
+// The nearest whole number, halves to even, for a value that is almost always small: one
+// instruction where the processor has it. NaN and anything from 2^31 on (either sign) give
+// round_small_failed, which the caller sends the guarded way (round_half_even and a clamp).
+inline constexpr int round_small_failed = std::numeric_limits<int>::min();
+inline int round_small(double v) {
+#if defined(__SSE2__)
+  // The conversion rounds as the rounding mode says, which is to even; out of range it gives
+  // the "integer indefinite" value, INT_MIN.
+  return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+  if (!(std::fabs(v) < 2147483647.0)) return round_small_failed;
+  return static_cast<int>(round_half_even(v, -2147483647LL, 2147483647LL));
+#endif
 }
 
 // A colour index: halves to even, above 15 is 15, below 0 is 0.

@@ -1,10 +1,11 @@
-// The machine itself: its construction and the change counter every drawing operation bumps. The
-// operations live in one file per section of machine.h: machine_text.cpp, machine_input.cpp,
+// The machine itself: its construction and the pace its screen operations keep. The operations
+// live in one file per section of machine.h: machine_text.cpp, machine_input.cpp,
 // machine_keys.cpp, machine_graphics.cpp, machine_drawing.cpp and machine_starts.cpp.
 #include "platform/machine.h"
 
 #include <cstdio>
 
+#include "platform/keys.h"
 #include "platform/machine_state.h"
 
 namespace platform {
@@ -52,10 +53,13 @@ machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
 
 machine::~machine() = default;
 
-void machine::changed() {
-  // The program is the only writer of the counter, so a plain increment is enough.
-  vm_.change_counter.store(vm_.change_counter.load(std::memory_order_relaxed) + 1,
-                           std::memory_order_release);
+void machine::wait_for_pace() {
+  const std::uint32_t rate = vm_.pace_rate.load(std::memory_order_relaxed);
+  // A key waiting to be read lets the drawing run at full speed to where the program reads it, so
+  // a key (Esc above all) is taken as soon as it would be at full speed.
+  if (rate == 0 || s_->pending_scan >= 0 || keys_waiting(vm_) > 0) return;
+  const std::int64_t wait = s_->pace.wait_before_operation(rate, clock_.now_us());
+  if (wait > 0) clock_.sleep_us(wait, true);
 }
 
 }  // namespace platform

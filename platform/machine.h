@@ -22,6 +22,7 @@
 
 #include "platform/clock.h"
 #include "platform/colours.h"
+#include "platform/convert.h"
 #include "platform/keys.h"
 #include "platform/numbers.h"
 #include "platform/video_memory.h"
@@ -156,7 +157,8 @@ class machine {
   void set_view(double x1, double y1, double x2, double y2, std::optional<int> fill = std::nullopt,
                 std::optional<int> border = std::nullopt);  // inclusive corners, border outside
   void clear_view();                                        // the viewport's inside to colour 0
-  void plot(double x, double y, std::optional<double> colour = std::nullopt);  // nearest pixel
+  void plot(double x, double y, std::optional<double> colour = std::nullopt);  // nearest pixel,
+                                                                               // halves to even
   void draw_line(double x1, double y1, double x2, double y2,
                  std::optional<double> colour = std::nullopt, line_shape shape = line_shape::line);
   int point(double x, double y) const;  // the colour at a pixel of the viewport; -1 outside it
@@ -183,8 +185,24 @@ class machine {
   void new_line();
   void scroll_window();
   void fill_pixels(int x1, int y1, int x2, int y2, std::uint8_t colour);
-  void set_pixel(int x, int y, int colour);  // clipped to the viewport
-  void changed();
+  void set_pixel(int x, int y, int colour);               // clipped to the viewport
+  void line_pixels(int a, int b, int c, int d, int ink);  // (a, b) to (c, d), both included
+  void plot_guarded(double x, double y, std::optional<double> colour);  // every case of plot
+  void view_changed();
+  void changed() {
+    // The program is the only writer of the counter, so a plain increment is enough.
+    vm_.change_counter.store(vm_.change_counter.load(std::memory_order_relaxed) + 1,
+                             std::memory_order_release);
+  }
+  // Every call that changes the screen passes here first; at full speed that is one comparison.
+  void operation() {
+    if (vm_.pace_rate.load(std::memory_order_relaxed) != 0) [[unlikely]]
+      wait_for_pace();
+  }
+  void wait_for_pace();
+  // The program waits of its own accord; with the pace on, the wait comes on top of it.
+  template <typename wait>
+  void own_wait(wait w);
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
@@ -194,12 +212,39 @@ class machine {
                   const std::function<bool(const std::string&)>& taken,
                   std::optional<std::pair<int, int>> redo_at = std::nullopt);
 
+  // What plot's plain case reads: the viewport (screen pixels, inclusive; drawing is relative to
+  // its top left) and the drawing colour.
+  struct drawing {
+    int view_x1 = 0, view_y1 = 0, view_x2 = screen_width - 1, view_y2 = screen_height - 1;
+    unsigned view_width = screen_width - 1, view_height = screen_height - 1;  // x2 - x1, y2 - y1
+    int draw_colour = 15;
+    bool graphics_failed = false;  // open_graphics could not open the screen
+  };
+
   video_memory& vm_;
   clock& clock_;
   host& host_;
   std::string module_;
   std::string command_line_;
+  drawing d_;
   std::unique_ptr<state> s_;
 };
+
+// Inline, as the drawing loops call it for every point. The plain case, checked once: a point
+// inside the viewport (a NaN or huge coordinate's flag from round_small is far outside it), a
+// colour of 0..15, graphics open, full speed (the pace's one comparison). Anything else, a point
+// off the viewport too, takes the guarded way.
+inline void machine::plot(double x, double y, std::optional<double> colour) {
+  const auto px = static_cast<unsigned>(round_small(x)), py = static_cast<unsigned>(round_small(y));
+  const int ink = colour ? round_small(*colour) : d_.draw_colour;
+  if (px <= d_.view_width && py <= d_.view_height && static_cast<unsigned>(ink) <= 15 &&
+      !d_.graphics_failed && vm_.pace_rate.load(std::memory_order_relaxed) == 0) [[likely]] {
+    vm_.pixels[py + static_cast<unsigned>(d_.view_y1)][px + static_cast<unsigned>(d_.view_x1)] =
+        static_cast<std::uint8_t>(ink);
+    changed();
+    return;
+  }
+  plot_guarded(x, y, colour);
+}
 
 }  // namespace platform

@@ -14,10 +14,10 @@ namespace platform {
 
 void machine::open_graphics() {
   if (vm_.graphics_available == 0) {
-    s_->graphics_failed = true;  // reported by the next graphics operation
+    d_.graphics_failed = true;  // reported by the next graphics operation
     return;
   }
-  s_->graphics_failed = false;
+  d_.graphics_failed = false;
   if (vm_.mode != graphics_mode) {
     set_screen_mode(graphics_mode);
   } else {
@@ -25,18 +25,19 @@ void machine::open_graphics() {
     clear_graphics();
   }
   std::memcpy(vm_.palette, standard_palette, sizeof vm_.palette);
-  s_->draw_colour = 15;
+  d_.draw_colour = 15;
   s_->text_direction = 0;
   changed();
 }
 
 void machine::close_graphics() {
-  s_->graphics_failed = false;
+  d_.graphics_failed = false;
   set_screen_mode(text_mode);
 }
 
 void machine::clear_graphics() {
   require_graphics();
+  operation();
   std::memset(vm_.pixels, 0, sizeof vm_.pixels);
   for (auto& row : vm_.text)
     for (auto& cell : row) cell = {' ', static_cast<std::uint8_t>(s_->foreground), 0};
@@ -45,7 +46,7 @@ void machine::clear_graphics() {
 
 void machine::set_draw_colour(int index) {
   require_graphics();
-  s_->draw_colour = std::clamp(index, 0, 15);
+  d_.draw_colour = std::clamp(index, 0, 15);
 }
 
 void machine::draw_rectangle(double x1, double y1, double x2, double y2) {
@@ -54,11 +55,12 @@ void machine::draw_rectangle(double x1, double y1, double x2, double y2) {
 
 void machine::draw_circle(double x, double y, double radius) {
   require_graphics();
+  operation();
   int cx = 0, cy = 0;
   if (!to_pixel(x, cx) || !to_pixel(y, cy) || std::isnan(radius)) return;
   const long long rx = round_half_away(std::fabs(radius), 0, pixel_limit);
   const long long ry = round_half_away(std::fabs(radius) * pixel_aspect, 0, pixel_limit);
-  const int ink = s_->draw_colour;
+  const int ink = d_.draw_colour;
   auto four = [&](long long px, long long py) {
     for (long long sx : {cx + px, cx - px})
       for (long long sy : {cy + py, cy - py})
@@ -66,7 +68,11 @@ void machine::draw_circle(double x, double y, double radius) {
           set_pixel(static_cast<int>(sx), static_cast<int>(sy), ink);
   };
   if (rx == 0 || ry == 0) {
-    draw_line(cx - rx, cy - ry, cx + rx, cy + ry, ink);
+    const auto clip = [](long long v) {
+      return static_cast<int>(std::clamp<long long>(v, -pixel_limit, pixel_limit));
+    };
+    line_pixels(clip(cx - rx), clip(cy - ry), clip(cx + rx), clip(cy + ry), ink);
+    changed();
     return;
   }
   // Midpoint ellipse, in two regions; doubles keep the large products exact enough.
@@ -99,9 +105,10 @@ void machine::draw_circle(double x, double y, double radius) {
 
 void machine::draw_text_at(double x, double y, std::string_view text) {
   require_graphics();
+  operation();
   int x0 = 0, y0 = 0;
   if (!to_pixel(x, x0) || !to_pixel(y, y0)) return;
-  const int ink = s_->draw_colour;
+  const int ink = d_.draw_colour;
   const int n = static_cast<int>(std::min<std::size_t>(text.size(), 4096));
   for (int i = 0; i < n; ++i) {
     const auto& glyph = font_8x8[static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)])];

@@ -57,14 +57,28 @@ std::int64_t microseconds(double seconds) {
 }
 }  // namespace
 
-void machine::sleep_seconds(double seconds) { clock_.sleep_us(microseconds(seconds), true); }
+template <typename wait>
+void machine::own_wait(wait w) {
+  if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
+    w();
+    return;
+  }
+  const std::int64_t start = clock_.now_us();
+  w();
+  s_->pace.shift(clock_.now_us() - start);
+}
+
+void machine::sleep_seconds(double seconds) {
+  own_wait([&] { clock_.sleep_us(microseconds(seconds), true); });
+}
 
 void machine::delay_ms(int milliseconds) {
-  clock_.sleep_us(static_cast<std::int64_t>(std::max(milliseconds, 0)) * 1000, false);
+  own_wait(
+      [&] { clock_.sleep_us(static_cast<std::int64_t>(std::max(milliseconds, 0)) * 1000, false); });
 }
 
 void machine::idle_steps(std::int64_t steps) {
-  if (steps > 0) clock_.pace_ns(steps * idle_step_ns);
+  if (steps > 0) own_wait([&] { clock_.pace_ns(steps * idle_step_ns); });
 }
 
 double machine::timer_seconds() {

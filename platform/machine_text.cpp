@@ -24,7 +24,7 @@ int machine::cursor_column() const { return std::min<int>(vm_.cursor_column, tex
 void machine::set_colours(std::optional<int> foreground, std::optional<int> background) {
   if (foreground) {
     s_->foreground = std::clamp(*foreground, 0, 15);
-    s_->draw_colour = s_->foreground;
+    d_.draw_colour = s_->foreground;
   }
   if (background) {
     s_->background = std::clamp(*background, 0, 15);
@@ -107,6 +107,7 @@ void machine::scroll_window() {
 }
 
 void machine::print_text(std::string_view text, line_end how) {
+  operation();
   for (char ch : text) {
     const auto c = static_cast<std::uint8_t>(ch);
     if (c == 7) {
@@ -135,10 +136,11 @@ void machine::print_text(std::string_view text, line_end how) {
 }
 
 void machine::clear_screen() {
+  operation();
   if (vm_.mode == graphics_mode &&
-      !(s_->view_x1 == 0 && s_->view_y1 == 0 && s_->view_x2 == screen_width - 1 &&
-        s_->view_y2 == screen_height - 1)) {
-    clear_view();
+      !(d_.view_x1 == 0 && d_.view_y1 == 0 && d_.view_x2 == screen_width - 1 &&
+        d_.view_y2 == screen_height - 1)) {
+    fill_pixels(d_.view_x1, d_.view_y1, d_.view_x2, d_.view_y2, 0);
   } else {
     const auto bg = static_cast<std::uint8_t>(vm_.mode == graphics_mode ? 0 : s_->background);
     for (auto& row : vm_.text)

@@ -18,7 +18,7 @@ inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr std::uint32_t key_ring_size = 256;              // a power of two
 inline constexpr std::uint32_t video_memory_magic = 0x43484c42;  // "CHLB"
-inline constexpr std::uint32_t video_memory_version = 1;
+inline constexpr std::uint32_t video_memory_version = 2;
 
 // One text cell: a code page 437 character and its colours.
 struct text_cell {
@@ -73,6 +73,14 @@ struct video_memory {
   std::atomic<park_reason> parked_why;
   std::atomic<std::int32_t> exit_code;
   std::atomic<std::uint32_t> stop_requested;  // 1: the driver ends the program at its next park
+
+  // --- the pace (set by the window, the page or the runner; kept across program starts) ---
+  std::atomic<std::uint32_t> pace_rate;  // screen operations let through a second; 0: full speed
+
+  // --- the display's rest (a window that has seen no change for a while sleeps) ---
+  std::atomic<std::uint32_t> display_asleep;  // 1 while the display waits for news of a change
+  std::atomic<std::uint32_t> screen_news;     // bumped (and woken) by a program that blocks after
+                                              // drawing while the display sleeps
 };
 
 static_assert(std::is_standard_layout_v<video_memory>);

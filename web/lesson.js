@@ -114,6 +114,9 @@
         case 'caption':
           player.caption = c.text;
           break;
+        case 'speed':
+          chaoslabPace.set(c.ms);  // the rate, where a wait has its milliseconds
+          break;
         case 'record':
           startRecording();
           break;
@@ -146,8 +149,9 @@
   // The teacher's keys, before the presenter sees any key.
   window.addEventListener('keydown', (e) => {
     if (!player.playing || e.isComposing) return;
-    // The display's own keys stay the display's.
-    if ((e.altKey && e.key === 'Enter') || (e.ctrlKey && e.key === 'F5')) return;
+    // The display's own keys stay the display's: full screen, screenshot, the pace.
+    if ((e.altKey && e.key === 'Enter') || (e.ctrlKey && ['F5', '-', '_', '+', '=', '0'].includes(e.key)))
+      return;
     e.preventDefault();
     e.stopImmediatePropagation();
     if (e.repeat) return;

@@ -1,8 +1,8 @@
 // The page's lessons: a lesson's script is read by the same parser as the runner's and the
 // window's (display/script.h); the page's lesson player (lesson.js) plays what it says. The
 // commands come back to the page in the buffer the script was put in, one after another: the
-// command's word, its milliseconds, its keys in hex and its text (or file), each ended by 0x1f, and
-// 0x1e after each command.
+// command's word, its milliseconds (a speed's rate), its keys in hex and its text (or file), each
+// ended by 0x1f, and 0x1e after each command.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,7 +67,9 @@ int chaoslab_parse_lesson(int length) {
   static const char hex[] = "0123456789abcdef";
   for (const display::script_command& c : commands) {
     out.append(word_of(c.what)).push_back('\x1f');
-    out.append(std::to_string(c.ms)).push_back('\x1f');
+    // A speed's rate stands where a wait's milliseconds do.
+    out.append(std::to_string(c.what == display::script_command::kind::speed ? c.rate : c.ms))
+        .push_back('\x1f');
     for (unsigned char b : c.keys) out.append({hex[b >> 4], hex[b & 15]});
     out.push_back('\x1f');
     out.append(c.file.empty() ? c.text : c.file).push_back('\x1f');

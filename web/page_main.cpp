@@ -4,16 +4,19 @@
 // The functions below are what the page's presenter (presenter.js) calls: where the screen lies
 // in the module's memory, and the keys typed into it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <string>
 
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/pace.h"
 #include "platform/video_memory.h"
 #include "suite/registry.h"
 #include "web/page_host.h"
@@ -84,6 +87,26 @@ int chaoslab_type_text(int length) {
 // how).
 int chaoslab_suite_running() { return suite_running ? 1 : 0; }
 int chaoslab_exit_code() { return last_exit_code; }
+
+// The pace (page_pace.js): the rate in screen operations a second, 0 for full speed; a step of
+// the keys (-1 slower, 1 faster, 0 full speed), which returns the new rate; and the rates the
+// keys step through, by index, -1 past the last.
+int chaoslab_pace() { return static_cast<int>(screen.pace_rate.load(std::memory_order_relaxed)); }
+void chaoslab_set_pace(int rate) {
+  const auto r = static_cast<std::uint32_t>(rate < 0 ? 0 : rate);
+  screen.pace_rate.store(std::min(r, platform::highest_pace_rate), std::memory_order_relaxed);
+}
+int chaoslab_pace_step(int direction) {
+  const std::uint32_t rate = screen.pace_rate.load(std::memory_order_relaxed);
+  chaoslab_set_pace(direction == 0  ? 0
+                    : direction < 0 ? static_cast<int>(platform::slower_pace(rate))
+                                    : static_cast<int>(platform::faster_pace(rate)));
+  return chaoslab_pace();
+}
+int chaoslab_pace_rate(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(platform::pace_rates))) return -1;
+  return static_cast<int>(platform::pace_rates[index]);
+}
 
 }  // extern "C"
 

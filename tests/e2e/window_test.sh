@@ -93,6 +93,12 @@ xdotool key b  # the bell: silent without an audio device, never an error
 xdotool key k
 sleep 0.3
 xdotool key ctrl+F5
+# The pace keys are the display's: the title shows the rate, and no key reaches the program.
+xdotool key --delay 50 ctrl+minus ctrl+minus ctrl+minus ctrl+equal
+sleep 0.3
+title=$(xdotool getwindowname "$window")
+[[ $title == "keyprobe - 30000 operations a second"* ]] || fail "the title reads \"$title\" after the pace keys"
+xdotool key ctrl+0
 xdotool type --delay 50 'aZ7'
 read -r x y w h < <(geometry)
 # Full screen and back (with no window manager to honour it, only the way back is checked).

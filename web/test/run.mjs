@@ -226,4 +226,40 @@ test('a page waiting for a key costs its renderer next to nothing', async () => 
     assert.ok(percent < 20, `the waiting page used ${percent.toFixed(1)}% of a core`);
   });
 });
+
+test('the pace keys and the speed control set the rate that every program keeps', async () => {
+  await withSuite('', async (page) => {
+    await idle(page);
+    const rate = () => page.evaluate(() => chaoslabPace.rate());
+    const shown = () => page.$eval('#pace', (s) => s.value);
+    const ctrl = async (key) => {
+      await page.keyboard.down('Control');
+      await page.keyboard.press(key);
+      await page.keyboard.up('Control');
+    };
+    const before = await page.evaluate(() => chaoslab.keys());
+    await ctrl('Minus');
+    await ctrl('Minus');
+    assert.equal(await rate(), 30000);
+    assert.equal(await shown(), '30000');
+    await ctrl('Equal');
+    assert.equal(await rate(), 100000);
+    await ctrl('Digit0');
+    assert.equal(await rate(), 0);
+    assert.equal(await shown(), '0');
+    const after = await page.evaluate(() => chaoslab.keys());
+    assert.equal(after.typed, before.typed, 'the pace keys are the page\'s, not the program\'s');
+    await page.select('#pace', '100');
+    assert.equal(await rate(), 100);
+    // At 100 operations a second the chaos game's menu is still being drawn a tenth of a second
+    // after C; at full speed it would be waiting already.
+    await page.keyboard.press('c');
+    await sleep(100);
+    assert.equal(await page.evaluate(() => chaoslab.waiting()), false);
+    await page.select('#pace', '0');
+    await idle(page);
+    assert.equal(await page.title(), 'cornerhop - chaoslab');
+  });
+});
+
 import './lesson.mjs';
