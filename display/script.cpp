@@ -371,6 +371,33 @@ std::string command_words() {
 
 }  // namespace
 
+std::string_view command_word(script_command::kind what) {
+  using kind = script_command::kind;
+  switch (what) {
+    case kind::type:
+      return "type";
+    case kind::idle:
+      return "idle";
+    case kind::wait:
+      return "wait";
+    case kind::png:
+      return "png";
+    case kind::text:
+      return "text";
+    case kind::speed:
+      return "speed";
+    case kind::record:
+      return "record";
+    case kind::stop:
+      return "stop";
+    case kind::pause:
+      return "pause";
+    case kind::caption:
+      return "caption";
+  }
+  return "";
+}
+
 bool parse_script(std::string_view text, std::vector<script_command>& commands,
                   std::string& error) {
   commands.clear();

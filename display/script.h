@@ -68,6 +68,9 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands, 
 // A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
 bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);
 
+// The word of a command, as a script writes it ("type", "caption").
+std::string_view command_word(script_command::kind what);
+
 // The key bytes that the TEXT of a type line stands for; on a fault, false and why.
 bool parse_keys(std::string_view text, std::string& bytes, std::string& error);
 

@@ -124,6 +124,25 @@ TEST(headless_script, file_names_stay_below_the_current_folder_and_keep_their_ki
   }
 }
 
+// Each command's word reads back as that command.
+TEST(headless_script, every_command_word_parses_as_its_command) {
+  for (kind k : {kind::type, kind::idle, kind::wait, kind::png, kind::text, kind::speed,
+                 kind::record, kind::stop, kind::pause, kind::caption}) {
+    const std::string word(command_word(k));
+    const std::string rest = k == kind::type     ? " x"
+                             : k == kind::wait   ? " 5"
+                             : k == kind::speed  ? " 100"
+                             : k == kind::png    ? " a.png"
+                             : k == kind::text   ? " a.txt"
+                             : k == kind::record ? " a.gif"
+                                                 : "";
+    std::vector<script_command> c;
+    std::string error;
+    ASSERT_TRUE(parse_script(word + rest, c, error)) << word << ": " << error;
+    EXPECT_EQ(c[0].what, k) << word;
+  }
+}
+
 TEST(headless_script, type_text_is_taken_as_written) {
   struct example {
     const char* text;

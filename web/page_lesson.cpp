@@ -16,31 +16,6 @@ namespace {
 
 char lesson_buffer[1 << 16];
 
-std::string_view word_of(display::script_command::kind k) {
-  using kind = display::script_command::kind;
-  switch (k) {
-    case kind::type:
-      return "type";
-    case kind::idle:
-      return "idle";
-    case kind::wait:
-      return "wait";
-    case kind::png:
-      return "png";
-    case kind::text:
-      return "text";
-    case kind::record:
-      return "record";
-    case kind::stop:
-      return "stop";
-    case kind::pause:
-      return "pause";
-    case kind::caption:
-      return "caption";
-  }
-  return "";
-}
-
 int put(const std::string& out) {
   const std::size_t n = std::min(out.size(), sizeof lesson_buffer);
   out.copy(lesson_buffer, n);
@@ -66,7 +41,7 @@ int chaoslab_parse_lesson(int length) {
   std::string out;
   static const char hex[] = "0123456789abcdef";
   for (const display::script_command& c : commands) {
-    out.append(word_of(c.what)).push_back('\x1f');
+    out.append(display::command_word(c.what)).push_back('\x1f');
     // A speed's rate stands where a wait's milliseconds do.
     out.append(std::to_string(c.what == display::script_command::kind::speed ? c.rate : c.ms))
         .push_back('\x1f');
