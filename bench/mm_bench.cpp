@@ -1,7 +1,10 @@
-// The whole set at 256 iterations, the map's first picture: drawn by the program row by row
-// through the platform (every pixel plotted, the keyboard polled after every row, the box and the
-// status line), beside the bare computation of the same 640 x 350 escape counts and colours with
-// no platform call at all, the limit. The goal: at most 1.5 times the limit, well under a second.
+// The map against the plain loop, over the same views: the whole set at 32000 iterations, and a
+// seahorse view 1.3E-05 wide at 20000. The map draws them as the program does (started at the
+// place, every row through the pool of threads with the cardioid, bulb and periodicity tests, and
+// every pixel plotted, the keyboard polled after every row); the plain loop is the old picture's
+// code, one row after the other on one thread with no platform call. The goal: the map at least
+// 10 times faster on all the machine's cores. The whole set at 256, the first picture, is measured
+// too.
 
 #include <benchmark/benchmark.h>
 
@@ -9,73 +12,71 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "mm/mm.h"
-#include "platform/clock.h"
-#include "platform/keys.h"
 #include "platform/machine.h"
 #include "tests/session.h"
 
 namespace {
 
-// A clock on which nothing takes time, and the run ends at the first keyboard poll that finds no
-// key with nothing drawn since the poll before: the picture is done and the map waits.
-class stop_when_drawn_clock final : public platform::clock {
- public:
-  std::int64_t now_us() override { return 0; }
-  std::int64_t time_of_day_us() override { return platform::virtual_start_us; }
-  bool sleep_us(std::int64_t, bool) override { return false; }
-  void wait_for_key() override { throw platform::program_exit{0}; }
-  void pace_ns(std::int64_t) override {}
-  void empty_poll(std::uint32_t changes) override {
-    if (polled_ && changes == last_changes_) throw platform::program_exit{0};
-    polled_ = true;
-    last_changes_ = changes;
-  }
-  void timer_read(std::uint32_t) override {}
-  void key_found() override {}
-  void program_ended(int) override {}
-
- private:
-  bool polled_ = false;
-  std::uint32_t last_changes_ = 0;
+struct bench_view {
+  mm::view where;
+  int iterations;
+  const char* arguments;  // the same place, as mm's command line
 };
+const bench_view whole_32000{mm::whole_set, 32000, "-0.75 0 3.5 32000"};
+const bench_view seahorse_20000{{-0.743643887037151, 0.13182590420533, 1.3e-05},
+                                20000,
+                                "-0.743643887037151 0.13182590420533 1.3e-05 20000"};
+const bench_view whole_256{mm::whole_set, 256, "-0.75 0 3.5 256"};
 
-void whole_set_drawn_by_the_map(benchmark::State& state) {
+// Pixels of the screen that differ from the plain loop's picture, leaving out the box in the middle
+// and the status line.
+int wrong_pixels(const platform::video_memory& vm, const bench_view& v) {
+  int wrong = 0;
+  std::array<std::uint8_t, platform::screen_width> row{};
+  for (int y = 0; y < 336; ++y) {
+    mm::compute_row(v.where, y, v.iterations, row);
+    for (int x = 0; x < platform::screen_width; ++x)
+      if ((x < 240 || x >= 400 || y < 131 || y >= 219) && vm.pixels[y][x] != row[x]) ++wrong;
+  }
+  return wrong;
+}
+
+void drawn_by_the_map(benchmark::State& state, const bench_view& v) {
   auto vm = std::make_unique<platform::video_memory>();
   for (auto _ : state) {
-    platform::reset_video_memory(*vm);
-    const std::string keys = "\r";  // past the title screen
-    platform::push_key(*vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
-                       static_cast<std::uint32_t>(keys.size()));
-    stop_when_drawn_clock clock;
-    testing_support::ending_host host;
-    platform::machine m(*vm, clock, host, "mm");
-    try {
-      mm::entry(m);
-    } catch (const platform::program_exit&) {
-    }
+    testing_support::run_until_unanswered(*vm, mm::entry, "mm", "", false, v.arguments);
     benchmark::DoNotOptimize(vm->pixels[175][320]);
   }
-  // The bottom-left corner of the picture is one step out (blue): the whole picture was drawn.
-  if (vm->pixels[335][0] != 1) state.SkipWithError("the picture was not finished");
+  if (wrong_pixels(*vm, v) != 0) state.SkipWithError("the picture is not the plain loop's");
+  state.counters["cores"] = std::thread::hardware_concurrency();
   state.SetItemsProcessed(state.iterations() * platform::screen_width * platform::screen_height);
 }
-BENCHMARK(whole_set_drawn_by_the_map)->Unit(benchmark::kMillisecond);
 
-// The same escape counts and colours into a plain array: the floor the map is measured against.
-void whole_set_bare_computation(benchmark::State& state) {
+void by_the_plain_loop(benchmark::State& state, const bench_view& v) {
   std::array<std::uint8_t, platform::screen_width> row{};
   for (auto _ : state) {
     unsigned sum = 0;
     for (int y = 0; y < platform::screen_height; ++y) {
-      mm::compute_row(mm::whole_set, y, 256, row);
+      mm::compute_row(v.where, y, v.iterations, row);
       sum += row[static_cast<std::size_t>(y) % row.size()];
     }
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * platform::screen_width * platform::screen_height);
 }
-BENCHMARK(whole_set_bare_computation)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(drawn_by_the_map, whole_set_32000, whole_32000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(by_the_plain_loop, whole_set_32000, whole_32000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(drawn_by_the_map, seahorse_20000, seahorse_20000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(by_the_plain_loop, seahorse_20000, seahorse_20000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(drawn_by_the_map, whole_set_256, whole_256)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(by_the_plain_loop, whole_set_256, whole_256)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,6 +3,7 @@
 # `png FILE` commands write there.
 #   EXIT_CODE n          the exit code the runner must end with (default 0)
 #   EXTRA args...        further runner arguments (--no-graphics)
+#   ARGS args...         the program's own arguments, after its name
 #   COMPARE w g ...      pairs of a written file and a golden file that must be equal
 #   EXPECT file=text...  a written file (or "stderr") holds the text
 #   ABSENT file=text...  a written file does not hold the text
@@ -14,17 +15,18 @@ function(chaoslab_script_test name program script)
   if(NOT CHAOSLAB_HAS_DISPLAY)
     return()
   endif()
-  cmake_parse_arguments(T "ALONE" "EXIT_CODE;RUNS" "EXTRA;COMPARE;EXPECT;ABSENT;SAME;AFTER" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "EXIT_CODE;RUNS" "EXTRA;ARGS;COMPARE;EXPECT;ABSENT;SAME;AFTER" ${ARGN})
   if(NOT DEFINED T_EXIT_CODE)
     set(T_EXIT_CODE 0)
   endif()
-  foreach(list EXTRA COMPARE EXPECT ABSENT SAME AFTER)
+  foreach(list EXTRA ARGS COMPARE EXPECT ABSENT SAME AFTER)
     string(REPLACE ";" "|" ${list} "${T_${list}}")
   endforeach()
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:chaoslab> -DPROGRAM=${program}
                    -DSCRIPT=${script} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
-                   -DEXIT_CODE=${T_EXIT_CODE} "-DEXTRA=${EXTRA}" "-DCOMPARE=${COMPARE}"
+                   -DEXIT_CODE=${T_EXIT_CODE} "-DEXTRA=${EXTRA}" "-DARGS=${ARGS}"
+                   "-DCOMPARE=${COMPARE}"
                    "-DEXPECT=${EXPECT}" "-DABSENT=${ABSENT}" -DRUNS=${T_RUNS} "-DSAME=${SAME}" -DALONE=${T_ALONE}
                    "-DAFTER=${AFTER}"
                    -P ${PROJECT_SOURCE_DIR}/tests/run_script_test.cmake)

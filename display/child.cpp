@@ -69,7 +69,7 @@ bool shared_screen::create(std::string& error) {
 program_process::~program_process() { kill_all(); }
 
 bool program_process::start(const std::string& path, const shared_screen& screen,
-                            std::string& error) {
+                            std::string& error, const std::vector<std::string>& arguments) {
   // Everything the child needs is made before fork.
   const std::string fd_setting =
       std::string(platform::video_fd_variable) + "=" + std::to_string(screen.descriptor());
@@ -80,7 +80,10 @@ bool program_process::start(const std::string& path, const shared_screen& screen
   env.push_back(const_cast<char*>(fd_setting.c_str()));
   env.push_back(nullptr);
   std::string program = path;
-  char* const argv[] = {program.data(), nullptr};
+  std::vector<std::string> words = arguments;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const int video_fd = screen.descriptor();
 
   // The child tells through this pipe why exec failed; a successful exec closes it.
@@ -105,7 +108,7 @@ bool program_process::start(const std::string& path, const shared_screen& screen
     default_signals();
     close(report[0]);
     fcntl(video_fd, F_SETFD, 0);  // the one descriptor the program inherits
-    execve(program.c_str(), argv, env.data());
+    execve(program.c_str(), argv.data(), env.data());
     const int err = errno;
     ssize_t ignored = write(report[1], &err, sizeof err);
     (void)ignored;

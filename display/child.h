@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/video_memory.h"
 
@@ -39,8 +40,10 @@ class program_process {
   program_process(const program_process&) = delete;
   program_process& operator=(const program_process&) = delete;
 
-  // Starts the executable at `path` on the screen; false with a reason when it cannot be run.
-  bool start(const std::string& path, const shared_screen& screen, std::string& error);
+  // Starts the executable at `path` on the screen with the arguments; false with a reason when
+  // it cannot be run.
+  bool start(const std::string& path, const shared_screen& screen, std::string& error,
+             const std::vector<std::string>& arguments = {});
 
   // True while the program runs; reaps it without waiting once it has ended.
   bool alive();

@@ -107,6 +107,10 @@ class runner {
       case script_command::kind::speed:
         vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
         return true;
+      case script_command::kind::click:
+      case script_command::kind::double_click:
+      case script_command::kind::wheel:
+        return mouse(c, script_mouse_event(c, pointer_), error);
       case script_command::kind::pause:    // no one to wait for
       case script_command::kind::caption:  // no one to read it
         return true;
@@ -149,6 +153,16 @@ class runner {
       if (o != outcome::time_passed) return o;
     }
     return outcome::time_passed;
+  }
+
+  // A mouse event, as a window sends it: nothing when the program reads no mouse.
+  bool mouse(const script_command& c, const platform::mouse_event& e, std::string& error) {
+    if (platform::push_mouse(vm_, e) || driver_.ended()) return true;
+    note(run_until_idle());  // the ring is full: what waits is read first
+    if (driver_.ended() || platform::push_mouse(vm_, e)) return true;
+    error = "line " + std::to_string(c.line) + ": " + running_name(vm_, name_) +
+            " reads neither keys nor the mouse and the ring is full";
+    return false;
   }
 
   bool type(const script_command& c, std::string& error) {
@@ -204,6 +218,8 @@ class runner {
   std::chrono::steady_clock::time_point started_;
   recorder recorder_;
   bool attached_ = false, foreign_ = false;
+  // Where the pointer is: the last click, the middle of the screen before any.
+  script_pointer pointer_;
   static constexpr std::chrono::seconds attach_limit{10};
 };
 
@@ -233,7 +249,7 @@ int run_headless(const headless_options& options) {
   platform::driver::prepare(vm, platform::virtual_start_us);
 
   program_process program;
-  if (!program.start(*path, screen, error)) {
+  if (!program.start(*path, screen, error, options.arguments)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return cannot_start_exit;
   }

@@ -12,10 +12,11 @@
 namespace display {
 
 struct headless_options {
-  std::string script;        // the script file
-  std::string program;       // a program name of the suite, or a path
-  bool no_graphics = false;  // opening the graphics screen fails
-  std::uint32_t speed = 0;   // the pace at the start, screen operations a second; 0 is full speed
+  std::string script;                  // the script file
+  std::string program;                 // a program name of the suite, or a path
+  std::vector<std::string> arguments;  // what follows the program's name, passed on to it
+  bool no_graphics = false;            // opening the graphics screen fails
+  std::uint32_t speed = 0;  // the pace at the start, screen operations a second; 0 is full speed
 };
 
 // Exit codes besides the program's own: a bad script line, a file that cannot be written, or a

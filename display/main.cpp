@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
       if (lesson.empty()) return bad_usage("--play needs a lesson");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return bad_usage("unknown option " + std::string(arg));
-    } else if (have_program) {
-      return bad_usage("one program at a time");
     } else {
+      // The program, and everything after it is its own: its arguments, passed on as they stand.
       options.program = std::string(arg);
       have_program = true;
+      for (++i; i < argc; ++i) options.arguments.emplace_back(argv[i]);
     }
   }
   if (!have_program) options.program = "menu";
@@ -70,5 +70,6 @@ int main(int argc, char** argv) {
   }
   if (have_script) return bad_usage("--script goes with --headless");
   if (!lesson.empty()) lesson = display::lesson_file(lesson);
-  return display::run_window(options.program, options.no_graphics, options.speed, lesson);
+  return display::run_window(options.program, options.no_graphics, options.speed, options.arguments,
+                             lesson);
 }

@@ -142,6 +142,15 @@ placement place_4_3(int area_width, int area_height) {
   return {(area_width - w) / 2, (area_height - h) / 2, w, h};
 }
 
+bool screen_pixel_at(const placement& p, int ox, int oy, int& x, int& y) {
+  if (p.width <= 0 || p.height <= 0 || ox < p.x || oy < p.y || ox >= p.x + p.width ||
+      oy >= p.y + p.height)
+    return false;
+  x = static_cast<int>(static_cast<long long>(ox - p.x) * platform::screen_width / p.width);
+  y = static_cast<int>(static_cast<long long>(oy - p.y) * platform::screen_height / p.height);
+  return true;
+}
+
 placement covering(const placement& p, int x0, int y0, int x1, int y1) {
   // Output pixels at..at+size-1 show screen pixels 0..count-1.
   const auto span = [](int first, int last, int count, int at, int size, int& from, int& to) {

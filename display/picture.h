@@ -49,6 +49,9 @@ placement place_4_3(int area_width, int area_height);
 // the whole screen is stretched into it: the pixels those screen pixels overlap, and one to spare
 // on each side for the rounding of SDL's fixed-point steps.
 placement covering(const placement& p, int x0, int y0, int x1, int y1);
+// The screen pixel that output pixel (ox, oy) shows when the screen is stretched into `p`; false
+// outside it (the black around the screen).
+bool screen_pixel_at(const placement& p, int ox, int oy, int& x, int& y);
 
 // Stretches screen pixels x0..x1, y0..y1 (inclusive) of `screen` (640 x 350) into placement `p`
 // of `out`, with nearest pixels, through `tall` (640 x p.height); all three of one pixel format.

@@ -80,6 +80,12 @@ bool lesson_player::begin(const script_command& c, std::int64_t now_us) {
     case kind::speed:
       vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
       return false;
+    case kind::click:
+    case kind::double_click:
+    case kind::wheel:
+      // A full ring drops it, as the window drops a click nobody reads in time.
+      platform::push_mouse(vm_, script_mouse_event(c, pointer_));
+      return false;
     case kind::png:
     case kind::text:
       if (save_screen(c, vm_, error))

@@ -58,7 +58,8 @@ class lesson_player {
   bool cut_short_ = false;  // the right arrow: the wait playing now is over
   bool over_ = false;       // played to the end, or stopped with Esc
   std::int64_t waited_us_ = 0, last_tick_us_ = 0;
-  std::size_t typed_ = 0;  // bytes of a type command in the ring so far
+  std::size_t typed_ = 0;   // bytes of a type command in the ring so far
+  script_pointer pointer_;  // where the last click was
   std::string caption_, message_;
   recorder recorder_;
 };

@@ -344,6 +344,54 @@ bool read_caption(std::string_view, std::string_view rest, script_command& c, st
   return true;
 }
 
+// The next word of the line as a whole number from lo to hi, taken off the front of rest; false
+// with why for anything else.
+bool read_whole(std::string_view& rest, int lo, int hi, const std::string& what, int& value,
+                std::string& why) {
+  rest = trim(rest);
+  std::size_t end = 0;
+  while (end < rest.size() && !blank(rest[end])) ++end;
+  const std::string_view word = rest.substr(0, end);
+  const bool negative = !word.empty() && word.front() == '-';
+  const std::string_view digits = negative ? word.substr(1) : word;
+  bool ok = all_digits(digits) && digits.size() <= 6;
+  long number = 0;
+  if (ok) {
+    for (char d : digits) number = number * 10 + (d - '0');
+    if (negative) number = -number;
+    ok = number >= lo && number <= hi;
+  }
+  if (!ok) {
+    why = what + " is a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+          (word.empty() ? "" : ", not " + std::string(word));
+    return false;
+  }
+  value = static_cast<int>(number);
+  rest.remove_prefix(end);
+  return true;
+}
+
+bool read_click(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  c.what = word == "click" ? script_command::kind::click : script_command::kind::double_click;
+  std::string_view numbers = without_comment(rest);
+  const std::string w(word);
+  if (!read_whole(numbers, 0, 639, w + "'s X", c.x, why) ||
+      !read_whole(numbers, 0, 349, w + "'s Y", c.y, why))
+    return false;
+  if (trim(numbers).empty()) return true;
+  why = w + " takes X and Y only";
+  return false;
+}
+
+bool read_wheel(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::wheel;
+  std::string_view number = without_comment(rest);
+  if (!read_whole(number, -127, 127, "wheel's N", c.steps, why)) return false;
+  if (trim(number).empty()) return true;
+  why = "wheel takes one number";
+  return false;
+}
+
 bool read_speed(std::string_view, std::string_view rest, script_command& c, std::string& why) {
   c.what = script_command::kind::speed;
   const std::string_view rate = without_comment(rest);
@@ -354,9 +402,11 @@ bool read_speed(std::string_view, std::string_view rest, script_command& c, std:
 
 // Every command the runner takes, in the order the manual lists them.
 constexpr command_form command_forms[] = {
-    {"type", read_type},   {"idle", read_idle},       {"wait", read_wait},     {"png", read_png},
-    {"text", read_text},   {"speed", read_speed},     {"record", read_record}, {"stop", read_stop},
-    {"pause", read_pause}, {"caption", read_caption},
+    {"type", read_type},       {"idle", read_idle},         {"wait", read_wait},
+    {"png", read_png},         {"text", read_text},         {"speed", read_speed},
+    {"click", read_click},     {"doubleclick", read_click}, {"wheel", read_wheel},
+    {"record", read_record},   {"stop", read_stop},         {"pause", read_pause},
+    {"caption", read_caption},
 };
 
 std::string command_words() {
@@ -370,6 +420,13 @@ std::string command_words() {
 }
 
 }  // namespace
+
+platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer) {
+  using kind = platform::mouse_event::kind;
+  if (c.what == script_command::kind::wheel) return {kind::wheel, pointer.x, pointer.y, 0, c.steps};
+  pointer = {c.x, c.y};
+  return {c.what == script_command::kind::click ? kind::click : kind::double_click, c.x, c.y, 1, 0};
+}
 
 std::string_view command_word(script_command::kind what) {
   using kind = script_command::kind;
@@ -386,6 +443,12 @@ std::string_view command_word(script_command::kind what) {
       return "text";
     case kind::speed:
       return "speed";
+    case kind::click:
+      return "click";
+    case kind::double_click:
+      return "doubleclick";
+    case kind::wheel:
+      return "wheel";
     case kind::record:
       return "record";
     case kind::stop:

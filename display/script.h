@@ -14,6 +14,12 @@
 //               word of digits is the width; the file name is what comes before it.
 //   text FILE   writes the 25 rows of 80 characters as UTF-8
 //   speed RATE  paces the program from here on at RATE screen operations a second (0: full speed)
+//   click X Y   a click of the left button at screen pixel (X, Y), x 0..639, y 0..349
+//   doubleclick X Y
+//               a double click there (a click, then the second click of a double click)
+//   wheel N     N steps of the mouse wheel (-127..127), positive away from the user, where the
+//               last click was (the middle of the screen before any)
+//   A program that reads no mouse sees none of these.
 //   record FILE [WIDTH]
 //               records the screen into an animated GIF from here on: a frame whenever the
 //               screen changed, at most 25 a second of the program's clock; WIDTH as for png
@@ -37,10 +43,27 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+#include "platform/video_memory.h"
+
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text, speed, record, stop, pause, caption };
+  enum class kind {
+    type,
+    idle,
+    wait,
+    png,
+    text,
+    speed,
+    click,
+    double_click,
+    wheel,
+    record,
+    stop,
+    pause,
+    caption
+  };
   kind what = kind::idle;
   int line = 0;
   std::string keys;        // type: key bytes, an extended key as 0 and its scan code
@@ -48,6 +71,8 @@ struct script_command {
   std::string file;        // png, text, record
   int width = 0;           // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
   std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
+  int x = 0, y = 0;        // click, doubleclick: the screen pixel
+  int steps = 0;           // wheel
   std::string text;        // caption: UTF-8, as written
 };
 
@@ -67,6 +92,13 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands, 
 
 // A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
 bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);
+
+// Where the wheel turns: where the last click was, the middle of the screen before any.
+struct script_pointer {
+  int x = platform::screen_width / 2, y = platform::screen_height / 2;
+};
+// The mouse event a click, doubleclick or wheel command sends; a click moves the pointer.
+platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer);
 
 // The word of a command, as a script writes it ("type", "caption").
 std::string_view command_word(script_command::kind what);

@@ -38,6 +38,23 @@ TEST(headless_script, reads_every_command_and_skips_comments_and_blank_lines) {
   EXPECT_EQ(c[6].rate, 0u);
 }
 
+TEST(headless_script, mouse_commands_take_a_pixel_or_wheel_steps) {
+  std::vector<script_command> c;
+  std::string error;
+  ASSERT_TRUE(
+      parse_script("click 0 349\ndoubleclick 639 0 # corner\nwheel -127\nwheel 3\n", c, error))
+      << error;
+  ASSERT_EQ(c.size(), 4u);
+  EXPECT_EQ(c[0].what, kind::click);
+  EXPECT_EQ(c[0].x, 0);
+  EXPECT_EQ(c[0].y, 349);
+  EXPECT_EQ(c[1].what, kind::double_click);
+  EXPECT_EQ(c[1].x, 639);
+  EXPECT_EQ(c[2].what, kind::wheel);
+  EXPECT_EQ(c[2].steps, -127);
+  EXPECT_EQ(c[3].steps, 3);
+}
+
 TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_wide) {
   struct example {
     const char* line;
@@ -200,6 +217,16 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"speed -1\n", "line 1: the speed is a whole number of operations a second"},
       {"speed 1000001\n", "line 1: the speed is at most 1000000 operations a second"},
       {"speed 99999999999999999999\n", "line 1: the speed is at most 1000000"},
+      {"click\n", "line 1: click's X is a whole number from 0 to 639"},
+      {"click 640 0\n", "line 1: click's X is a whole number from 0 to 639, not 640"},
+      {"click 10\n", "line 1: click's Y is a whole number from 0 to 349"},
+      {"doubleclick 10 350\n", "line 1: doubleclick's Y is a whole number from 0 to 349, not 350"},
+      {"click 1.5 2\n", "line 1: click's X is a whole number from 0 to 639, not 1.5"},
+      {"click 1 2 3\n", "line 1: click takes X and Y only"},
+      {"wheel\n", "line 1: wheel's N is a whole number from -127 to 127"},
+      {"wheel 128\n", "line 1: wheel's N is a whole number from -127 to 127, not 128"},
+      {"wheel -\n", "line 1: wheel's N is a whole number from -127 to 127, not -"},
+      {"wheel 99999999999\n", "line 1: wheel's N is a whole number"},
       {"record\n", "line 1: record needs a file name"},
       {"record a.gif 100\n", "line 1: the width of a recording is 640 to 5120 pixels, not 100"},
       {"stop now\n", "line 1: stop takes nothing after it"},

@@ -23,9 +23,9 @@ TEST(display_usage, the_manual_page_gives_the_usage_text_without_a_fault) {
   EXPECT_EQ(text, usage());
   const std::vector<std::string> lines = lines_of(text);
   ASSERT_GE(lines.size(), 4u);
-  EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [--speed RATE] [PROGRAM]");
-  EXPECT_EQ(lines[1], "       chaoslab --play LESSON [--no-graphics] [--speed RATE] [PROGRAM]");
-  EXPECT_EQ(lines[2], "       chaoslab --headless --script FILE [OPTION]... [PROGRAM]");
+  EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [--speed RATE] [PROGRAM [ARGS...]]");
+  EXPECT_EQ(lines[1], "       chaoslab --play LESSON [OPTION]... [PROGRAM [ARGS...]]");
+  EXPECT_EQ(lines[2], "       chaoslab --headless --script FILE [OPTION]... [PROGRAM [ARGS...]]");
   for (const char* heading : {"Options:", "Script commands:", "Exit status:"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end()) << heading;
 }
@@ -53,6 +53,9 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
                                   : w == "FILE"  ? file
                                   : w == "WIDTH" ? "1280"
                                   : w == "RATE"  ? "1000"
+                                  : w == "X"     ? "320"
+                                  : w == "Y"     ? "175"
+                                  : w == "N"     ? "-2"
                                                  : w;
       line += (line.empty() ? "" : " ") + example;
     }

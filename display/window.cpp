@@ -20,6 +20,7 @@
 #include "display/child.h"
 #include "display/desktop.h"
 #include "display/headless.h"
+#include "display/mouse.h"
 #include "display/picture.h"
 #include "display/player.h"
 #include "display/recorder.h"
@@ -390,6 +391,13 @@ class window {
         if (!drop_text_ && !lesson_playing()) type(keys_from_text(e.text.text));
         drop_text_ = false;
         break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEWHEEL:
+        // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
+        // While a lesson plays, neither is a stray click the program's.
+        if (const auto m = mouse_event_of(e, place_); m && !lesson_playing())
+          platform::push_mouse(vm_, *m);
+        break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
         break;
@@ -660,7 +668,7 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
 }
 
 int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed,
-               const std::string& lesson) {
+               const std::vector<std::string>& arguments, const std::string& lesson) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
@@ -713,7 +721,7 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
     std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", error.c_str());
     return 1;
   }
-  if (!program.start(*path, screen, error)) {
+  if (!program.start(*path, screen, error, arguments)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return 127;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/convert.h"
 #include "shared/pages.h"
@@ -26,6 +27,8 @@ namespace {
 constexpr int bottom_line_top = (platform::text_rows - 1) * platform::cell_height;
 // The iterations are asked on rows 24 and 25, a little console of its own.
 constexpr int prompt_top = (platform::text_rows - 2) * platform::cell_height;
+// The explanation's pages: the rule, the boundary, the keys.
+constexpr int explanation_pages = 3;
 // The views kept for Backspace; the oldest go first. Far more than the zooms to the limit.
 constexpr std::size_t history_limit = 100;
 
@@ -36,88 +39,36 @@ constexpr std::size_t at(int x, int y) {
 
 int entry(platform::machine& m) { return mm(m).run(); }
 
-// ------------------------------------------------------------------------------ the model
-
-double view_height(double width) {
-  return width * (static_cast<double>(screen_height) / screen_width) /
-         platform::machine::pixel_aspect;
-}
-
-point pixel_point(const view& v, int x, int y) {
-  const double dx = v.width / screen_width;
-  const double dy = view_height(v.width) / screen_height;
-  return {v.centre_x + (x + 0.5 - screen_width / 2) * dx,
-          v.centre_y - (y + 0.5 - screen_height / 2) * dy};
-}
-
-int escape_count(double cx, double cy, int max_iterations) {
-  double zx = 0, zy = 0, xx = 0, yy = 0;
-  for (int n = 1; n <= max_iterations; ++n) {
-    zy = 2 * zx * zy + cy;
-    zx = xx - yy + cx;
-    xx = zx * zx;
-    yy = zy * zy;
-    // Once farther than 2 from 0, z is sure to fly off; no square root is needed to see it.
-    if (xx + yy > 4) return n;
-  }
-  return 0;
-}
-
-int band_colour(int count) {
-  if (count <= 0) return colour::black;
-  // Round the colour circle from dark blue to dark grey, so that neighbouring counts get
-  // neighbouring colours and the bands read as rings rather than noise.
-  constexpr std::array<int, 15> bands = {
-      colour::blue,          colour::light_blue,  colour::cyan,     colour::light_cyan,
-      colour::green,         colour::light_green, colour::yellow,   colour::white,
-      colour::light_grey,    colour::brown,       colour::red,      colour::light_red,
-      colour::light_magenta, colour::magenta,     colour::dark_grey};
-  return bands[static_cast<std::size_t>((count - 1) % 15)];
-}
-
-void compute_row(const view& v, int y, int max_iterations, std::span<std::uint8_t, 640> colours) {
-  for (int x = 0; x < screen_width; ++x) {
-    const point c = pixel_point(v, x, y);
-    colours[static_cast<std::size_t>(x)] =
-        static_cast<std::uint8_t>(band_colour(escape_count(c.x, c.y, max_iterations)));
-  }
-}
-
-int box_width(int size) {
-  const auto factor = zoom_factors[static_cast<std::size_t>(size)];
-  return static_cast<int>(
-      platform::round_half_away(double{screen_width} / factor, 1, screen_width));
-}
-
-int box_height(int size) {
-  const auto factor = zoom_factors[static_cast<std::size_t>(size)];
-  return static_cast<int>(
-      platform::round_half_away(double{screen_height} / factor, 1, screen_height));
-}
-
-view zoomed(const view& v, const zoom_box& box) {
-  const double dx = v.width / screen_width;
-  const double dy = view_height(v.width) / screen_height;
-  // The middle of the box, in pixel edges: pixel x spans x to x + 1.
-  const double mid_x = box.left + box_width(box.size) / 2.0;
-  const double mid_y = box.top + box_height(box.size) / 2.0;
-  return {v.centre_x + (mid_x - screen_width / 2) * dx,
-          v.centre_y - (mid_y - screen_height / 2) * dy,
-          v.width / zoom_factors[static_cast<std::size_t>(box.size)]};
-}
-
 // ------------------------------------------------------------------------------ main flow
 
 mm::mm(platform::machine& m) : m_(m) {}
 
+mm::~mm() = default;
+
 int mm::run() {
+  // Started at a place: straight to the map there.
+  if (!m_.command_line().empty()) {
+    if (const auto start = parse_place(m_.command_line())) {
+      if (start->iterations > 0) {
+        max_iterations_ = start->iterations;
+        auto_iterations_ = false;
+      }
+      view_ = start->where;
+      explore("");
+    } else {
+      explore("Not a place: mm X Y WIDTH [ITERATIONS]. The whole set instead.");
+    }
+    m_.set_screen_mode(text_mode);
+    shared::show_credits(m_, shared::credit_lines::with_last_line);
+    m_.run_program("menu.exe");
+  }
   for (;;) {
     const std::string key = show_title();
     if (key == "E") {
       show_explanation();
       continue;
     }
-    if (key == enter_key) explore();
+    if (key == enter_key) explore("");
     break;
   }
   m_.set_screen_mode(text_mode);
@@ -195,7 +146,7 @@ void mm::show_explanation() {
       {5, 5, 7, "The black set is all one piece, but its edge is wrinkled without end."},
       {6, 3, 7, "Zoom into the boundary and new detail appears, however far you go:"},
       {7, 3, 7, "spirals, branches and threads that never smooth out.  Points close to the"},
-      {8, 3, 7, "edge take many steps to escape, so raise the iterations as you go deeper."},
+      {8, 3, 7, "edge take many steps to escape, so the maximum grows as you go deeper."},
       {10, 5, colour::light_cyan, "Where to look"},
       {11, 3, 7, "Seahorse valley, the gap between the big heart shape and the round bulb"},
       {12, 3, 7, "on its left, near x = -.75, y = .1: tails that curl like seahorses."},
@@ -211,73 +162,239 @@ void mm::show_explanation() {
   };
   shared::show_framed_page(m_, page_2);
   show_page_footer(2);
+
+  // Every key of the map, which the title screen has no room for.
+  const text_line page_3[] = {
+      {3, 27, colour::cyan, "The Keys of the Map  :  Going Places"},
+      {5, 5, colour::light_cyan, "Moving"},
+      {6, 3, 7, "Arrows, + and -  move and size the box    Enter  zoom in    Backspace  back"},
+      {7, 3, 7, "Home  the whole set.   The mouse: a click moves the box there, the wheel"},
+      {8, 3, 7, "sizes it, a double click zooms in (a tap is a click)."},
+      {10, 5, colour::light_cyan, "Places"},
+      {11, 3, 7, "T  type a place: the x and y of its centre, and its width"},
+      {12, 3, 7, "K  keep this view in places.txt, a line of text to hand out or edit"},
+      {13, 3, 7, "P  the list of places: ten to start from, and the ones kept"},
+      {15, 5, colour::light_cyan, "Iterations and colours"},
+      {16, 3, 7, "I  a maximum of your own     A  the maximum follows the depth again (auto)"},
+      {17, 3, 7, "B  wider colour bands: 1, 2, 4, 8, 16 counts     F  smooth colours"},
+      {18, 3, 7, "C  the colours turn, or stop"},
+      {20, 5, colour::light_cyan, "The box's middle, c"},
+      {21, 3, 7, "J  the Julia set of c (J or Esc: back)    O  the orbit of c: 0, c, c\xFD+c..."},
+      {22, 3, 7, "S  the status line off or on     E  these pages     Q or Esc  leave"},
+  };
+  shared::show_framed_page(m_, page_3);
+  show_page_footer(3);
 }
 
-void mm::show_page_footer(int page) { shared::page_footer(m_, page, 2, 65); }
+void mm::show_page_footer(int page) { shared::page_footer(m_, page, explanation_pages, 65); }
 
 // ------------------------------------------------------------------------------ the map
 
-void mm::explore() {
+void mm::explore(const std::string& note) {
   m_.set_screen_mode(graphics_mode);
   m_.set_cursor(std::nullopt, std::nullopt, 0);
+  m_.use_mouse();
+  if (!pool_) pool_ = std::make_unique<platform::row_pool>();
   picture_.assign(static_cast<std::size_t>(screen_width) * screen_height, colour::black);
+  counts_.assign(picture_.size(), escape{0, 0});
   place_box(screen_width / 2.0, screen_height / 2.0);
   show_box(true);
   new_picture();
+  if (!note.empty()) {
+    bell();
+    show_message(note);
+  }
   for (;;) {
     // One row, then the keyboard: every key is answered before the next row.
-    if (next_row_ < screen_height) draw_row(next_row_++);
-    const std::string key = platform::upper(m_.poll_key());
-    if (key.empty()) continue;
-    if (!handle_key(key)) return;
+    const bool drawing = next_row_ < screen_height;
+    if (drawing) {
+      draw_row(next_row_++);
+    } else if (turning_) {
+      // The picture is done and the colours turn: a step's wait, which a key or a click cuts
+      // short.
+      m_.sleep_seconds(1.0 / turn_steps_per_second);
+    }
+    const platform::machine::input in = m_.poll_input();
+    if (in.mouse) {
+      if (!julia_) {
+        clear_orbit_and_message();
+        handle_mouse(*in.mouse);
+      }
+      continue;
+    }
+    const std::string key = platform::upper(in.key);
+    if (key.empty()) {
+      if (!drawing && turning_) turn_colours();
+      continue;
+    }
+    if (!(julia_ ? handle_julia_key(key) : handle_key(key))) return;
   }
 }
 
-bool mm::handle_key(const std::string& key) {
-  // A message lasts until the next key.
+void mm::handle_mouse(const platform::mouse_event& e) {
+  switch (e.what) {
+    case platform::mouse_event::kind::click:
+    case platform::mouse_event::kind::double_click:
+      // The box's middle goes to the pixel's middle; a double click zooms into it there.
+      show_box(false);
+      place_box(e.x + 0.5, e.y + 0.5);
+      show_box(true);
+      if (e.what == platform::mouse_event::kind::double_click) zoom_in();
+      break;
+    case platform::mouse_event::kind::wheel:
+      // Away from the student: a smaller box, as "+", one size a step.
+      for (int n = 0; n < std::abs(e.wheel); ++n) {
+        const int size = box_.size + (e.wheel > 0 ? 1 : -1);
+        if (size < 0 || size >= static_cast<int>(zoom_factors.size())) break;
+        resize_box(e.wheel > 0 ? 1 : -1);
+      }
+      break;
+  }
+}
+
+void mm::clear_orbit_and_message() {
+  // A message, or an orbit, lasts until the next key or click.
+  if (orbit_shown_) {
+    orbit_shown_ = false;
+    repaint_rows(0, screen_height - 1);
+  }
   if (message_shown_) restore_bottom();
-  if (key == keys::extended(keys::up)) {
-    move_box(0, -1);
-  } else if (key == keys::extended(keys::down)) {
-    move_box(0, 1);
-  } else if (key == keys::extended(keys::left)) {
-    move_box(-1, 0);
-  } else if (key == keys::extended(keys::right)) {
-    move_box(1, 0);
-  } else if (key == "+" || key == "=") {
-    resize_box(-1);
-  } else if (key == "-") {
-    resize_box(1);
-  } else if (key == enter_key) {
-    zoom_in();
-  } else if (key == std::string(1, keys::backspace)) {
-    go_back();
-  } else if (key == keys::extended(keys::home)) {
-    go_home();
-  } else if (key == "I") {
-    ask_iterations();
+}
+
+bool mm::handle_colour_key(const std::string& key) {
+  if (key == "B") {
+    const auto* width = std::find(band_widths.begin(), band_widths.end(), colouring_.band_width);
+    colouring_.band_width = width == band_widths.end() || width + 1 == band_widths.end()
+                                ? band_widths.front()
+                                : *(width + 1);
+  } else if (key == "F") {
+    colouring_.smooth = !colouring_.smooth;
+  } else if (key == "C") {
+    turning_ = !turning_;
+    show_status();
+    return true;
+  } else {
+    return false;
+  }
+  recolour();
+  show_status();
+  return true;
+}
+
+bool mm::handle_julia_key(const std::string& key) {
+  if (message_shown_) restore_bottom();
+  if (key == "J" || key == escape_key) {
+    back_to_map();
+  } else if (key == "Q") {
+    return false;
   } else if (key == "S") {
     toggle_status();
   } else if (key == "E") {
-    show_explanation();
-    show_map_again();
-  } else if (key == "Q" || key == escape_key) {
-    return false;
+    explain();
+  } else {
+    handle_colour_key(key);
   }
   return true;
 }
 
+bool mm::handle_key(const std::string& key) {
+  clear_orbit_and_message();
+  if (key == "Q" || key == escape_key) return false;
+  if (handle_colour_key(key)) return true;
+  // The keys of the map and what each does, as mm/README.md lists them.
+  using action = void (mm::*)();
+  static const std::pair<std::string, action> actions[] = {
+      {keys::extended(keys::up), &mm::move_box_up},
+      {keys::extended(keys::down), &mm::move_box_down},
+      {keys::extended(keys::left), &mm::move_box_left},
+      {keys::extended(keys::right), &mm::move_box_right},
+      {"+", &mm::larger_box},
+      {"=", &mm::larger_box},
+      {"-", &mm::smaller_box},
+      {enter_key, &mm::zoom_in},
+      {std::string(1, keys::backspace), &mm::go_back},
+      {keys::extended(keys::home), &mm::go_home},
+      {"I", &mm::ask_iterations},
+      {"A", &mm::follow_the_depth},
+      {"T", &mm::type_place},
+      {"K", &mm::keep_place},
+      {"P", &mm::list_places},
+      {"J", &mm::show_julia},
+      {"O", &mm::show_orbit},
+      {"S", &mm::toggle_status},
+      {"E", &mm::explain},
+  };
+  for (const auto& [name, act] : actions)
+    if (key == name) {
+      (this->*act)();
+      break;
+    }
+  return true;
+}
+
+void mm::move_box_up() { move_box(0, -1); }
+void mm::move_box_down() { move_box(0, 1); }
+void mm::move_box_left() { move_box(-1, 0); }
+void mm::move_box_right() { move_box(1, 0); }
+void mm::larger_box() { resize_box(-1); }
+void mm::smaller_box() { resize_box(1); }
+
+void mm::follow_the_depth() {
+  if (auto_iterations_) return;
+  auto_iterations_ = true;
+  if (iterations() != max_iterations_)
+    new_picture();
+  else
+    show_status();
+}
+
+void mm::explain() {
+  show_explanation();
+  show_map_again();
+}
+
 void mm::new_picture() {
-  next_row_ = 0;
+  start_rows(0);
   show_status();
 }
 
+subject mm::current_subject() const {
+  return julia_ ? subject{julia_view, iterations(), true, julia_c_}
+                : subject{view_, iterations(), false, {0, 0}};
+}
+
+int mm::iterations() const {
+  return auto_iterations_ ? auto_iterations(view_.width) : max_iterations_;
+}
+
+void mm::start_rows(int from) {
+  next_row_ = from;
+  // The pool's threads write only their own rows of the counts; the rows above `from` are kept.
+  pool_->start(screen_height, [s = current_subject(), counts = counts_.data(), from](int y) {
+    if (y < from) return;
+    compute_row(s, y, std::span<escape, 640>(counts + at(0, y), 640));
+  });
+}
+
 void mm::draw_row(int y) {
-  const std::span<std::uint8_t, 640> row(&picture_[at(0, y)], 640);
-  compute_row(view_, y, max_iterations_, row);
+  pool_->wait_for(y);
+  for (int x = 0; x < screen_width; ++x)
+    picture_[at(x, y)] = static_cast<std::uint8_t>(pixel_colour(counts_[at(x, y)], colouring_));
   if (!covered(y))
-    for (int x = 0; x < screen_width; ++x) m_.plot(x, y, row[static_cast<std::size_t>(x)]);
+    for (int x = 0; x < screen_width; ++x) m_.plot(x, y, picture_[at(x, y)]);
   draw_box_row(y, true);
+}
+
+void mm::recolour() {
+  for (int y = 0; y < next_row_; ++y)
+    for (int x = 0; x < screen_width; ++x)
+      picture_[at(x, y)] = static_cast<std::uint8_t>(pixel_colour(counts_[at(x, y)], colouring_));
+  repaint_rows(0, next_row_ - 1);
+}
+
+void mm::turn_colours() {
+  colouring_.turn = (colouring_.turn + 1) % 15;
+  recolour();
 }
 
 void mm::repaint_rows(int y1, int y2) {
@@ -303,6 +420,7 @@ int mm::lowest_box_row() const { return status_on_ ? bottom_line_top - 1 : scree
 // ------------------------------------------------------------------------------ the zoom box
 
 void mm::draw_box_row(int y, bool box_on) {
+  if (julia_) return;  // the Julia set shows no box
   const int w = box_width(box_.size), h = box_height(box_.size);
   const int top = box_.top, bottom = box_.top + h - 1, left = box_.left, right = box_.left + w - 1;
   if (y < top || y > bottom || covered(y)) return;
@@ -421,8 +539,8 @@ void mm::leave_view(const view& next) {
   view_ = next;
 }
 
-void mm::ask_iterations() {
-  // Rows 24 and 25 make a console of two rows: the answer's line end and "Redo from start"
+void mm::open_console() {
+  // Rows 24 and 25 make a console of two rows: an answer's line end and "Redo from start"
   // scroll only these, never the picture above.
   m_.set_text_window(platform::text_rows - 1, platform::text_rows);
   m_.set_colours(colour::white);
@@ -431,8 +549,20 @@ void mm::ask_iterations() {
     m_.print_text(std::string(platform::text_columns, ' '), stay);
   }
   m_.set_cursor(platform::text_rows - 1, 1);
+}
+
+void mm::close_console() {
+  m_.set_text_window(1, platform::text_rows - 1);
+  m_.set_cursor(std::nullopt, std::nullopt, 0);
+  repaint_rows(prompt_top, screen_height - 1);
+  restore_bottom();
+}
+
+void mm::ask_iterations() {
+  open_console();
   m_.print_text("Maximum iterations now:", stay);
-  m_.print_number(max_iterations_, stay);
+  m_.print_number(iterations(), stay);
+  if (auto_iterations_) m_.print_text("(auto, following the depth)", stay);
   m_.set_cursor(platform::text_rows, 1, 1);
   bool changed = false;
   for (;;) {
@@ -444,15 +574,262 @@ void mm::ask_iterations() {
       m_.print_text("Out of range: the maximum is a whole number from 16 to 32000.", end_line);
       continue;
     }
-    changed = n != max_iterations_;
+    changed = n != iterations();
     max_iterations_ = static_cast<int>(n);
+    auto_iterations_ = false;
     break;
   }
-  m_.set_text_window(1, platform::text_rows - 1);
-  m_.set_cursor(std::nullopt, std::nullopt, 0);
-  repaint_rows(prompt_top, screen_height - 1);
-  restore_bottom();
+  close_console();
   if (changed) new_picture();
+}
+
+// ------------------------------------------------------------------------------ places
+
+void mm::go_to(const place& p) {
+  show_box(false);
+  leave_view(p.where);
+  if (p.iterations > 0) {
+    max_iterations_ = p.iterations;
+    auto_iterations_ = false;
+  } else {
+    auto_iterations_ = true;
+  }
+  place_box(screen_width / 2.0, screen_height / 2.0);
+  show_box(true);
+  new_picture();
+}
+
+void mm::type_place() {
+  open_console();
+  m_.print_text("A place: its centre's x and y, and its width (Enter alone: none).", stay);
+  m_.set_cursor(platform::text_rows, 1, 1);
+  // Each number is asked until it is in range; Enter alone leaves the view as it is.
+  const auto ask = [&](const char* prompt, double lo, double hi,
+                       const char* refusal) -> std::optional<double> {
+    for (;;) {
+      const std::optional<double> answer = m_.read_real(prompt);
+      if (!answer || (*answer >= lo && *answer <= hi)) return answer;
+      bell();
+      m_.print_text(refusal, end_line);
+    }
+  };
+  constexpr const char* off_the_map = "Out of range: the centre lies within 10 of 0.";
+  const auto x = ask("Centre x", -10, 10, off_the_map);
+  const auto y = x ? ask("Centre y", -10, 10, off_the_map) : std::nullopt;
+  const auto width =
+      y ? ask("Width", smallest_width, 10, "Out of range: the width is from 3.5E-13 to 10.")
+        : std::nullopt;
+  close_console();
+  // A typed place keeps the maximum as it was: typed, or following the depth.
+  if (width) go_to({{*x, *y, *width}, auto_iterations_ ? 0 : max_iterations_, {}});
+}
+
+void mm::keep_place() {
+  std::string text = m_.read_kept_file(std::string(places_file)).value_or("");
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += place_line({view_, auto_iterations_ ? 0 : max_iterations_, {}}) + "\n";
+  std::string why;
+  if (!m_.write_kept_file(std::string(places_file), text, why)) {
+    bell();
+    show_message(("Not kept: " + why).substr(0, platform::text_columns));
+    return;
+  }
+  const std::size_t kept = read_places(text).places.size();
+  show_message("Kept in places.txt, the " + std::to_string(kept) +
+               (kept == 1   ? "st"
+                : kept == 2 ? "nd"
+                : kept == 3 ? "rd"
+                            : "th") +
+               " place there; P lists the places.");
+}
+
+std::vector<place> mm::saved_places(std::vector<int>& bad_lines) {
+  const std::optional<std::string> text = m_.read_kept_file(std::string(places_file));
+  if (!text) return {};
+  places_text file = read_places(*text);
+  bad_lines = std::move(file.bad_lines);
+  return std::move(file.places);
+}
+
+namespace {
+
+// One line of the places list: its number, name and numbers, 77 columns.
+std::string list_entry(const place& p, int number) {
+  std::string name = p.name.empty() ? "Kept place" : p.name;
+  name.resize(30, ' ');
+  const std::string iterations = p.iterations > 0 ? std::to_string(p.iterations) : "auto";
+  char line[128];
+  std::snprintf(line, sizeof line, "%2d  %s %13.10g %13.10g %8.2g %5s", number, name.c_str(),
+                p.where.centre_x, p.where.centre_y, p.where.width, iterations.c_str());
+  return line;
+}
+
+constexpr int list_top = 5, list_rows = 16;
+
+}  // namespace
+
+void mm::list_places() {
+  std::vector<int> bad_lines;
+  std::vector<place> places(built_in_places().begin(), built_in_places().end());
+  const std::size_t built_in = places.size();
+  for (place& p : saved_places(bad_lines)) places.push_back(std::move(p));
+
+  m_.set_screen_mode(text_mode);
+  m_.set_cursor(std::nullopt, std::nullopt, 0);
+  m_.set_colours(colour::light_grey, colour::blue);
+  m_.clear_screen();
+  m_.set_colours(colour::light_cyan);
+  shared::print_at(m_, 2, 35, "Places", stay);
+  m_.set_colours(colour::light_grey);
+  shared::print_at(m_, 4, 6, "Place", stay);
+  shared::print_at(m_, 4, 49, "x             y    width  iter", stay);
+  if (!bad_lines.empty()) {
+    std::string note = "places.txt: line";
+    note += bad_lines.size() == 1 ? " " : "s ";
+    for (std::size_t i = 0; i < bad_lines.size() && note.size() < 64; ++i)
+      note.append(i == 0 ? "" : ", ").append(std::to_string(bad_lines[i]));
+    note += bad_lines.size() == 1 ? " is no place, skipped." : " are no places, skipped.";
+    m_.set_colours(colour::yellow);
+    shared::print_at(m_, 22, 3, note.substr(0, 76), stay);
+  }
+  m_.set_colours(colour::light_grey);
+  shared::print_at(m_, 24, 3, "Up, Down: choose     Enter: go there     Esc: back to the map",
+                   stay);
+
+  int chosen = 0, first = 0;
+  const int count = static_cast<int>(places.size());
+  for (;;) {
+    first = std::clamp(first, std::max(0, chosen - list_rows + 1), chosen);
+    for (int r = 0; r < list_rows; ++r) {
+      const int i = first + r;
+      m_.set_colours(i == chosen                      ? colour::black
+                     : i < static_cast<int>(built_in) ? colour::white
+                                                      : colour::light_green,
+                     i == chosen ? colour::light_grey : colour::blue);
+      const std::string line =
+          i < count ? list_entry(places[static_cast<std::size_t>(i)], i + 1) : std::string(77, ' ');
+      shared::print_at(m_, list_top + r, 2, line, stay);
+    }
+    const std::string key = platform::upper(shared::wait_for_keys(
+        m_, {keys::extended(keys::up), keys::extended(keys::down), keys::extended(keys::page_up),
+             keys::extended(keys::page_down), enter_key, escape_key}));
+    if (key == escape_key) {
+      show_map_again();
+      return;
+    }
+    if (key == enter_key) break;
+    const int step = key == keys::extended(keys::up)        ? -1
+                     : key == keys::extended(keys::down)    ? 1
+                     : key == keys::extended(keys::page_up) ? -list_rows
+                                                            : list_rows;
+    chosen = std::clamp(chosen + step, 0, count - 1);
+  }
+  show_map_again();
+  go_to(places[static_cast<std::size_t>(chosen)]);
+}
+
+// ------------------------------------------------------------------------------ Julia, orbit
+
+point mm::box_centre() const {
+  const view v = zoomed(view_, box_);
+  return {v.centre_x, v.centre_y};
+}
+
+namespace {
+
+// As many decimals as tell the pixels of a view apart: the last digit is finer than one pixel.
+int decimals_for(const view& v) {
+  const double pixel = v.width / screen_width;
+  return static_cast<int>(platform::floor_clamped(std::ceil(-std::log10(pixel)), 3, 16));
+}
+
+}  // namespace
+
+void mm::show_julia() {
+  pool_->cancel();
+  julia_c_ = box_centre();
+  julia_decimals_ = decimals_for(view_);
+  map_picture_ = picture_;
+  map_counts_ = counts_;
+  map_next_row_ = next_row_;
+  julia_ = true;
+  std::fill(picture_.begin(), picture_.end(), colour::black);
+  repaint_rows(0, screen_height - 1);
+  new_picture();
+}
+
+void mm::back_to_map() {
+  pool_->cancel();
+  julia_ = false;
+  picture_ = map_picture_;
+  counts_ = map_counts_;
+  next_row_ = map_next_row_;
+  // In the colours chosen meanwhile, and on from the row it had reached.
+  recolour();
+  start_rows(map_next_row_);
+  restore_bottom();
+}
+
+namespace {
+
+// The part of the segment from (x1, y1) to (x2, y2) inside the rectangle, or false when none is
+// (Liang and Barsky's clipping): far points of an orbit never reach the machine's conversions.
+bool clip(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
+          double bottom) {
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  const double ax = x1 + t0 * dx, ay = y1 + t0 * dy;
+  x2 = x1 + t1 * dx;
+  y2 = y1 + t1 * dy;
+  x1 = ax;
+  y1 = ay;
+  return std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2);
+}
+
+}  // namespace
+
+void mm::show_orbit() {
+  const point c = box_centre();
+  std::vector<point> points = orbit(c.x, c.y, orbit_steps);
+  points.insert(points.begin(), point{0, 0});  // z starts at 0
+  const double dx = view_.width / screen_width;
+  const double dy = view_height(view_.width) / screen_height;
+  // A point of the plane in screen pixels: pixel x shows the plane at its middle.
+  const auto screen = [&](const point& p) {
+    return point{(p.x - view_.centre_x) / dx + screen_width / 2.0 - 0.5,
+                 (view_.centre_y - p.y) / dy + screen_height / 2.0 - 0.5};
+  };
+  show_box(false);
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    point a = screen(points[i - 1]), b = screen(points[i]);
+    if (clip(a.x, a.y, b.x, b.y, 0, 0, screen_width - 1, bottom_line_top - 1))
+      m_.draw_line(a.x, a.y, b.x, b.y, colour::white);
+  }
+  show_box(true);
+  orbit_shown_ = true;
+  const int steps = static_cast<int>(points.size()) - 1;
+  const int count = escape_count(c.x, c.y, iterations());
+  std::string verdict =
+      "Orbit: " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " drawn; ";
+  verdict += count > 0
+                 ? "farther than 2 at step " + std::to_string(count) + ": outside the set."
+                 : "within 2 for all " + std::to_string(iterations()) + " steps: inside the set.";
+  show_message(verdict);
 }
 
 // ------------------------------------------------------------------------------ the bottom line
@@ -461,23 +838,36 @@ void mm::show_status() {
   if (!status_on_ || message_shown_) return;
   m_.set_cursor(platform::text_rows, 1, 0);
   m_.print_text(std::string(platform::text_columns, ' '), stay);
-  // As many decimals as tell the pixels apart: the last digit is finer than one pixel.
-  const double pixel = view_.width / screen_width;
-  const auto decimals = platform::floor_clamped(std::ceil(-std::log10(pixel)), 3, 16);
-  const std::string field = "##." + std::string(static_cast<std::size_t>(decimals), '#');
   const auto label = [&](int column, const char* text) {
     m_.set_colours(colour::light_grey);
     shared::print_at(m_, platform::text_rows, column, text, stay);
     m_.set_colours(colour::white);
   };
-  label(1, "x=");
-  m_.print_formatted(field, {view_.centre_x}, stay);
-  label(23, "y=");
-  m_.print_formatted(field, {view_.centre_y}, stay);
-  label(45, "width=");
-  m_.print_number(static_cast<float>(view_.width), stay);
+  const auto field = [](int decimals) {
+    return "##." + std::string(static_cast<std::size_t>(decimals), '#');
+  };
+  if (julia_) {
+    // The point whose Julia set it is, to the digits its map told apart.
+    label(1, "Julia set of");
+    label(14, "x=");
+    m_.print_formatted(field(julia_decimals_), {julia_c_.x}, stay);
+    label(37, "y=");
+    m_.print_formatted(field(julia_decimals_), {julia_c_.y}, stay);
+  } else {
+    const std::string f = field(decimals_for(view_));
+    label(1, "x=");
+    m_.print_formatted(f, {view_.centre_x}, stay);
+    label(23, "y=");
+    m_.print_formatted(f, {view_.centre_y}, stay);
+    label(45, "width=");
+    m_.print_number(static_cast<float>(view_.width), stay);
+  }
   label(65, "iter=");
-  m_.print_number(max_iterations_, stay);
+  m_.print_number(iterations(), stay);
+  if (auto_iterations_) {
+    m_.set_colours(colour::light_grey);
+    m_.print_text("auto", stay);
+  }
 }
 
 void mm::restore_bottom() {
@@ -488,13 +878,17 @@ void mm::restore_bottom() {
     repaint_rows(bottom_line_top, screen_height - 1);
 }
 
-void mm::show_message(const std::string& text, float number, const std::string& rest) {
+void mm::show_message(const std::string& text) {
   message_shown_ = true;
   m_.set_colours(colour::yellow);
   m_.set_cursor(platform::text_rows, 1, 0);
   m_.print_text(std::string(platform::text_columns, ' '), stay);
   m_.set_cursor(platform::text_rows, 1);
   m_.print_text(text, stay);
+}
+
+void mm::show_message(const std::string& text, float number, const std::string& rest) {
+  show_message(text);
   m_.print_number(number, stay);
   m_.print_text(rest, stay);
 }

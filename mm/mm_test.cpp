@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <complex>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/session.h"
 
@@ -185,17 +188,20 @@ TEST(mm_title, panels_title_legend_and_cue) {
   EXPECT_EQ(s->mode(), 0) << "other keys do nothing";
 }
 
-TEST(mm_pages, two_framed_pages_from_the_title_and_from_the_map) {
+TEST(mm_pages, three_framed_pages_from_the_title_and_from_the_map) {
   auto s = start();
   press(*s, "e");
-  for (int page = 1; page <= 2; ++page) {
-    EXPECT_EQ(s->text_at(24, 3, 8), page == 1 ? "(1 of 2)" : "(2 of 2)");
+  for (int page = 1; page <= 3; ++page) {
+    EXPECT_EQ(s->text_at(24, 3, 8), "(" + std::to_string(page) + " of 3)");
     EXPECT_EQ(s->foreground(24, 3), 9);
     EXPECT_EQ(s->text_at(25, 65, 7), "<Enter>");
     EXPECT_EQ(s->text_at(1, 1, 1), "\u2554");
     for (int r = 2; r <= 24; ++r) {
       EXPECT_EQ(s->text_at(r, 1, 1), "\u2551") << "page " << page << " row " << r;
       EXPECT_EQ(s->text_at(r, 80, 1), "\u2551") << "page " << page << " row " << r;
+    }
+    if (page == 3) {
+      EXPECT_EQ(s->text_at(3, 27, 36), "The Keys of the Map  :  Going Places");
     }
     press(*s, page == 1 ? escape : " ");
   }
@@ -205,7 +211,7 @@ TEST(mm_pages, two_framed_pages_from_the_title_and_from_the_map) {
   press(*s, enter + "e");
   EXPECT_EQ(s->mode(), 0);
   EXPECT_EQ(s->text_at(3, 21, 41), "The Mandelbrot Set  :  One Rule, Repeated");
-  press(*s, enter + enter);
+  press(*s, enter + enter + enter);
   EXPECT_EQ(s->mode(), 9);
   EXPECT_EQ(wrong_pixels(*s, -0.75, 0, 3.5, 256, first_box, 0, 335, 11), 0);
   EXPECT_TRUE(box_at(*s, first_box));
@@ -222,7 +228,7 @@ TEST(mm_map, the_whole_set_coloured_by_escape_count) {
   EXPECT_EQ(s->pixel(0, 0), 1) << "far out, one step: blue";
   EXPECT_TRUE(box_at(*s, first_box));
   EXPECT_EQ(status(*s),
-            "x=-0.750              y= 0.000              width= 3.5          iter= 256       ");
+            "x=-0.750              y= 0.000              width= 3.5          iter= 256 auto  ");
   EXPECT_EQ(s->foreground(25, 1), 7);
   EXPECT_EQ(s->foreground(25, 3), 15);
 }
@@ -286,7 +292,8 @@ TEST(mm_box, arrows_move_it_and_plus_minus_size_it_round_its_middle) {
 
 TEST(mm_views, enter_zooms_backspace_goes_back_home_is_the_whole_set) {
   auto s = at_map();
-  press(*s, up + enter);  // the quarter box 11 pixels up: middle at (320, 164)
+  press(*s, "i256" + enter);  // a fixed maximum: the pictures below are all at 256
+  press(*s, up + enter);      // the quarter box 11 pixels up: middle at (320, 164)
   const double y1 = -(164 - 175) * 2.625 / 350;
   // Three decimals tell the pixels apart at this width; 0.0825 is a little below in binary.
   EXPECT_EQ(status(*s).substr(0, 41), "x=-0.750              y= 0.082           ");
@@ -382,4 +389,418 @@ TEST(mm_leaving, q_and_esc_leave_through_the_credits_to_the_menu) {
     EXPECT_TRUE(s->ended());
     EXPECT_EQ(s->started_program(), "menu.exe");
   }
+}
+
+// ------------------------------------------------------------------------------ the fast way
+
+namespace {
+
+// The plain loop's colours of a whole view, and the fast way's in today's colours.
+std::vector<std::uint8_t> plain_picture(const mm::view& v, int iterations) {
+  std::vector<std::uint8_t> picture(640 * 350);
+  for (int y = 0; y < 350; ++y)
+    mm::compute_row(v, y, iterations, std::span<std::uint8_t, 640>(&picture[y * 640u], 640));
+  return picture;
+}
+
+std::vector<std::uint8_t> fast_picture(const mm::view& v, int iterations) {
+  std::vector<std::uint8_t> picture(640 * 350);
+  std::array<mm::escape, 640> row{};
+  for (int y = 0; y < 350; ++y) {
+    mm::compute_row(mm::subject{v, iterations}, y, row);
+    for (int x = 0; x < 640; ++x)
+      picture[y * 640u + x] = static_cast<std::uint8_t>(mm::pixel_colour(row[x], {}));
+  }
+  return picture;
+}
+
+int differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+}  // namespace
+
+TEST(mm_fast, the_same_pictures_as_the_plain_loop_on_the_whole_set_and_every_built_in_place) {
+  struct case_ {
+    mm::view where;
+    int iterations;
+  };
+  // The whole set at 32000 is the benchmark's, which checks its picture too.
+  std::vector<case_> cases = {{mm::whole_set, 256}, {mm::whole_set, 2000}};
+  for (const mm::place& p : mm::built_in_places())
+    cases.push_back({p.where, mm::auto_iterations(p.where.width)});
+  std::vector<int> wrong(cases.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    threads.emplace_back([&, i] {
+      wrong[i] = differences(fast_picture(cases[i].where, cases[i].iterations),
+                             plain_picture(cases[i].where, cases[i].iterations));
+    });
+  for (std::thread& t : threads) t.join();
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(wrong[i], 0) << cases[i].where.centre_x << " " << cases[i].where.centre_y << " "
+                           << cases[i].where.width << " at " << cases[i].iterations;
+}
+
+TEST(mm_fast, cardioid_bulb_and_cycles_are_inside_without_the_full_count) {
+  EXPECT_TRUE(mm::in_main_cardioid_or_bulb(0, 0));
+  EXPECT_TRUE(mm::in_main_cardioid_or_bulb(-1, 0.2));
+  EXPECT_TRUE(mm::in_main_cardioid_or_bulb(0.25, 0));  // the cusp itself
+  EXPECT_FALSE(mm::in_main_cardioid_or_bulb(0.26, 0));
+  EXPECT_FALSE(mm::in_main_cardioid_or_bulb(-1.3, 0));
+  // -1.3 lies in the period-4 bulb: its orbit closes on itself, found as a cycle.
+  EXPECT_EQ(mm::map_escape(-1.3, 0, 32000).count, 0);
+  // Escaping points: the same count and a fraction near it.
+  for (const auto c : {std::complex<double>(0.26, 0), std::complex<double>(-0.7436, 0.1318),
+                       std::complex<double>(0.3, 0.5), std::complex<double>(2, 0)}) {
+    const mm::escape e = mm::map_escape(c.real(), c.imag(), 2000);
+    EXPECT_EQ(e.count, reference_count(c, 2000)) << c;
+    EXPECT_GT(e.fraction, e.count - 1.0f) << c;
+    EXPECT_LT(e.fraction, e.count + mm::smooth_steps + 1.0f) << c;
+  }
+}
+
+// ------------------------------------------------------------------------------ colours, depth
+
+TEST(mm_colours, bands_wide_turned_and_smooth) {
+  for (int count = 0; count <= 200; ++count)
+    EXPECT_EQ(mm::pixel_colour({count, 0}, {}), mm::band_colour(count)) << "today's colours";
+  // Four counts a colour: 1 to 4 blue, 5 to 8 light blue, and round again after 60.
+  for (int count : {1, 4}) EXPECT_EQ(mm::pixel_colour({count, 0}, {4, false, 0}), 1);
+  for (int count : {5, 8}) EXPECT_EQ(mm::pixel_colour({count, 0}, {4, false, 0}), 9);
+  EXPECT_EQ(mm::pixel_colour({61, 0}, {4, false, 0}), 1);
+  // Turned by three: count 1 takes the fourth colour.
+  EXPECT_EQ(mm::pixel_colour({1, 0}, {1, false, 3}), reference_colour(4));
+  // Smooth: inside stays black; the colour follows the logarithm of the fractional count, so
+  // it changes far more slowly at high counts.
+  EXPECT_EQ(mm::pixel_colour({0, 0}, {1, true, 0}), 0);
+  int changes_low = 0, changes_high = 0;
+  for (int i = 0; i < 100; ++i) {
+    const auto colour_at = [](float f) { return mm::pixel_colour({1, f}, {1, true, 0}); };
+    changes_low += colour_at(10 + i * 0.1f) != colour_at(10 + (i + 1) * 0.1f);
+    changes_high += colour_at(1000 + i * 0.1f) != colour_at(1000 + (i + 1) * 0.1f);
+  }
+  EXPECT_GT(changes_low, 10 * changes_high);
+}
+
+TEST(mm_iterations, the_automatic_maximum_follows_the_depth) {
+  EXPECT_EQ(mm::auto_iterations(3.5), 256) << "the whole set as before";
+  EXPECT_EQ(mm::auto_iterations(10), 256);
+  EXPECT_EQ(mm::auto_iterations(0.35), 320);                  // one power of ten: 256 (1 + 1/4)
+  EXPECT_EQ(mm::auto_iterations(1.3e-05), 2143);              // the seahorse view: 5.9 % black
+  EXPECT_EQ(mm::auto_iterations(mm::smallest_width), 11072);  // 13 powers of ten
+  int last = 0;
+  for (int zooms = 0; zooms <= 27; ++zooms) {  // thirds, down to the limit
+    const double w = 3.5 / std::pow(3.0, zooms);
+    EXPECT_GE(mm::auto_iterations(w), last);
+    last = mm::auto_iterations(w);
+  }
+}
+
+TEST(mm_iterations, auto_in_the_status_line_i_fixes_it_a_brings_it_back) {
+  auto s = at_map();
+  press(*s, std::string(2, '-') + enter);  // an eighth: 3.5 / 8 wide
+  EXPECT_EQ(status(*s).substr(64, 16), "iter= 308 auto  ");
+  press(*s, "i300" + enter);
+  EXPECT_EQ(status(*s).substr(64, 16), "iter= 300       ");
+  press(*s, enter);  // a fixed maximum stays as the view narrows
+  EXPECT_EQ(status(*s).substr(64, 16), "iter= 300       ");
+  press(*s, "a");
+  EXPECT_EQ(status(*s).substr(64, 16), "iter= 465 auto  ");
+  EXPECT_EQ(wrong_pixels(*s, -0.75, 0, 3.5 / 64, 465, {280, 153, 80, 44}), 0);
+}
+
+// ------------------------------------------------------------------------------ places
+
+TEST(mm_places, lines_read_and_written_back) {
+  struct case_ {
+    const char* line;
+    bool place;
+  };
+  for (const case_ c :
+       {case_{"-0.75 0.1 0.05", true}, case_{"  -0.75\t0.1 .05 1000 Our start ", true},
+        case_{"0 1 5E-2 auto The tip", true}, case_{"1D-1 0 3.5", true}, case_{"-0.75 0.1", false},
+        case_{"x 0.1 0.05", false}, case_{"0 0 0", false}, case_{"0 0 -1", false},
+        case_{"0 0 11", false}, case_{"0 0 1e-14", false}, case_{"11 0 1", false},
+        case_{"0 0 1 15", false}, case_{"0 0 1 32001", false}, case_{"0 0 1 100.5", false},
+        case_{"0 0 1e999", false}, case_{"1,5 0 1", false}})
+    EXPECT_EQ(mm::parse_place(c.line).has_value(), c.place) << c.line;
+  const auto p = mm::parse_place("  -0.75\t0.1 .05 1000 Our start ");
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->where, (mm::view{-0.75, 0.1, 0.05}));
+  EXPECT_EQ(p->iterations, 1000);
+  EXPECT_EQ(p->name, "Our start");
+  EXPECT_EQ(mm::parse_place("0 1 0.05 The tip")->name, "The tip") << "no iterations: auto";
+  EXPECT_EQ(mm::parse_place("0 1 0.05 The tip")->iterations, 0);
+
+  // Every built-in place, and a deep one, come back exactly from their lines.
+  std::vector<mm::place> places(mm::built_in_places().begin(), mm::built_in_places().end());
+  EXPECT_GE(places.size(), 8u);
+  places.push_back({{-0.7436438870371587, 0.1318259042053119, 3.98e-13}, 5000, {}});
+  for (const mm::place& q : places) {
+    const auto back = mm::parse_place(mm::place_line(q));
+    ASSERT_TRUE(back) << mm::place_line(q);
+    EXPECT_EQ(back->where, q.where) << mm::place_line(q);
+    EXPECT_EQ(back->iterations, q.iterations);
+    EXPECT_EQ(back->name, q.name);
+  }
+
+  const mm::places_text file =
+      mm::read_places("# our places\n\n-0.75 0.1 0.05\r\nnot a place\n0 1 0.05 auto Tip\n0 0");
+  ASSERT_EQ(file.places.size(), 2u);
+  EXPECT_EQ(file.places[1].name, "Tip");
+  EXPECT_EQ(file.bad_lines, (std::vector<int>{4, 6}));
+}
+
+namespace {
+
+std::unique_ptr<session> mm_session(testing_support::session_options options) {
+  auto s = std::make_unique<session>("mm", std::move(options));
+  EXPECT_EQ(s->idle(), outcome::idle);
+  return s;
+}
+
+// The whole screen's pixels above the status line.
+std::vector<int> screen_pixels(const session& s) {
+  std::vector<int> pixels;
+  for (int y = 0; y < 336; ++y)
+    for (int x = 0; x < 640; ++x) pixels.push_back(s.pixel(x, y));
+  return pixels;
+}
+
+platform::mouse_event click(int x, int y, bool twice = false) {
+  using kind = platform::mouse_event::kind;
+  return {twice ? kind::double_click : kind::click, x, y, 1, 0};
+}
+
+platform::mouse_event wheel(int steps) {
+  return {platform::mouse_event::kind::wheel, 320, 175, 0, steps};
+}
+
+void use(session& s, const platform::mouse_event& e) {
+  s.mouse(e);
+  ASSERT_EQ(s.idle(), outcome::idle);
+}
+
+}  // namespace
+
+TEST(mm_places, typed_kept_listed_and_passed_as_arguments_open_the_same_view) {
+  auto s = at_map();
+  press(*s, "t");
+  EXPECT_EQ(s->text_at(24, 1, 65),
+            "A place: its centre's x and y, and its width (Enter alone: none).");
+  EXPECT_EQ(s->text_at(25, 1, 10), "Centre x? ");
+  const auto bells = s->bells();
+  press(*s, "-20" + enter);  // refused, and asked again
+  EXPECT_EQ(s->text_at(24, 1, 45), "Out of range: the centre lies within 10 of 0.");
+  press(*s, "-0.7453" + enter + "O.1" + enter);  // a letter O: "Redo from start"
+  EXPECT_EQ(s->text_at(24, 1, 15), "Redo from start");
+  press(*s, "0.1127" + enter + "1e-20" + enter);
+  EXPECT_EQ(s->text_at(24, 1, 46), "Out of range: the width is from 3.5E-13 to 10.");
+  EXPECT_EQ(s->bells(), bells + 2);
+  press(*s, "0.003" + enter);
+  const std::string typed_status = status(*s);
+  EXPECT_EQ(typed_status.substr(0, 44), "x=-0.745300           y= 0.112700           ");
+  EXPECT_EQ(typed_status.substr(44, 36), "width= .003         iter= 858 auto  ");
+  const std::vector<int> typed = screen_pixels(*s);
+  EXPECT_EQ(wrong_pixels(*s, -0.7453, 0.1127, 0.003, 858, first_box), 0);
+
+  // Kept: a line of the places file, after what was there.
+  press(*s, "k");
+  EXPECT_EQ(s->log().kept_files.at("places.txt"),
+            "-0.74529999999999996 0.11269999999999999 0.0030000000000000001 auto\n");
+  EXPECT_EQ(status(*s).substr(0, 60),
+            "Kept in places.txt, the 1st place there; P lists the places.");
+  EXPECT_EQ(s->foreground(25, 1), 14);
+
+  // Listed after the built-in places; chosen from the list, the same view again.
+  press(*s, home + "p");
+  EXPECT_EQ(s->mode(), 0);
+  EXPECT_EQ(s->text_at(5, 2, 34), " 1  Seahorse valley               ");
+  EXPECT_EQ(s->text_at(15, 2, 15), "11  Kept place ");
+  EXPECT_EQ(s->background(5, 2), 7) << "the first is chosen";
+  press(*s, std::string(10, ' ') + std::string("\0P\0P\0P\0P\0P\0P\0P\0P\0P\0P", 20) + enter);
+  EXPECT_EQ(status(*s), typed_status);
+  EXPECT_EQ(screen_pixels(*s), typed) << "the picture, pixel for pixel";
+  press(*s, backspace);
+  EXPECT_EQ(s->text_at(25, 52, 4), "3.5 ") << "a place chosen goes into the history";
+
+  // The kept line as the program's arguments opens the same view, straight away.
+  testing_support::session_options options;
+  options.command_line = "-0.74529999999999996 0.11269999999999999 0.0030000000000000001 auto";
+  auto started = mm_session(options);
+  EXPECT_EQ(started->mode(), 9);
+  EXPECT_EQ(status(*started), typed_status);
+  EXPECT_EQ(screen_pixels(*started), typed);
+}
+
+TEST(mm_places, a_fixed_maximum_a_bad_line_a_full_disk_and_bad_arguments) {
+  testing_support::session_options options;
+  options.kept_files["places.txt"] = "not a place\n# ours\n-0.75 0.1 0.05 1000 Our start";
+  options.keeps_files = false;
+  options.command_line = "-0.75 0.1 0.05 1000";
+  auto s = mm_session(options);
+  EXPECT_EQ(status(*s).substr(64, 16), "iter= 1000      ");
+  press(*s, "p");
+  EXPECT_EQ(s->text_at(15, 2, 15), "11  Our start  ");
+  EXPECT_EQ(s->text_at(16, 2, 15), std::string(15, ' '));
+  EXPECT_EQ(s->text_at(22, 3, 40), "places.txt: line 1 is no place, skipped.");
+  EXPECT_EQ(s->foreground(22, 3), 14);
+  press(*s, escape);
+  EXPECT_EQ(s->mode(), 9);
+  EXPECT_EQ(wrong_pixels(*s, -0.75, 0.1, 0.05, 1000, first_box), 0) << "the map as it was";
+  const auto bells = s->bells();
+  press(*s, "k");
+  EXPECT_EQ(status(*s).substr(0, 28), "Not kept: the disk is full  ");
+  EXPECT_EQ(s->bells(), bells + 1);
+  EXPECT_EQ(s->log().kept_files.at("places.txt"), options.kept_files["places.txt"]);
+
+  // Arguments that are no place: the whole set, and a note of what the program takes.
+  options.command_line = "seahorse valley";
+  auto wrong = mm_session(options);
+  EXPECT_EQ(status(*wrong).substr(0, 64),
+            "Not a place: mm X Y WIDTH [ITERATIONS]. The whole set instead.  ");
+  EXPECT_EQ(wrong_pixels(*wrong, -0.75, 0, 3.5, 256, first_box), 0);
+}
+
+// ------------------------------------------------------------------------------ Julia, orbit
+
+namespace {
+
+int reference_julia(std::complex<double> z, std::complex<double> c, int max_iterations) {
+  for (int n = 1; n <= max_iterations; ++n) {
+    z = z * z + c;
+    if (std::norm(z) > 4) return n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TEST(mm_julia, the_julia_set_of_the_box_middle_and_back_to_the_map_as_it_was) {
+  auto s = at_map();
+  use(*s, click(400, 100));  // the box: left 321, top 57; its middle (401, 101)
+  const mm::view at_box = mm::zoomed(mm::whole_set, {321, 57, 2});
+  const std::complex<double> c(at_box.centre_x, at_box.centre_y);
+  const std::vector<int> map = screen_pixels(*s);
+  press(*s, "j");
+  int wrong = 0;
+  for (int y = 0; y < 336; y += 3)
+    for (int x = 0; x < 640; x += 3)
+      wrong += s->pixel(x, y) !=
+               reference_colour(reference_julia(reference_point(0, 0, 4, x, y), c, 256));
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(status(*s).substr(0, 60),
+            "Julia set of x=-0.307               y= 0.555                ");
+  EXPECT_EQ(status(*s).substr(64, 16), "iter= 256 auto  ");
+  press(*s, "j");
+  EXPECT_EQ(screen_pixels(*s), map) << "J again: the map as it was";
+  press(*s, "j" + escape);
+  EXPECT_EQ(screen_pixels(*s), map) << "and so does Esc";
+  EXPECT_EQ(s->mode(), 9);
+}
+
+TEST(mm_orbit, the_orbit_of_the_box_middle_with_its_count_and_verdict_until_the_next_key) {
+  auto s = at_map();
+  const std::vector<int> map = screen_pixels(*s);
+  press(*s, "o");  // the box's middle: -0.75, on the edge of the heart and the bulb
+  EXPECT_EQ(status(*s).substr(0, 68),
+            "Orbit: 300 steps drawn; within 2 for all 256 steps: inside the set. ");
+  press(*s, "x");  // any key takes it off
+  EXPECT_EQ(screen_pixels(*s), map);
+
+  use(*s, click(600, 20));  // the box against the top right: middle (560, 44)
+  const mm::view at_box = mm::zoomed(mm::whole_set, {480, 0, 2});
+  const std::complex<double> c(at_box.centre_x, at_box.centre_y);
+  const std::vector<int> moved = screen_pixels(*s);
+  press(*s, "o");
+  const int n = reference_count(c, 256);
+  ASSERT_GT(n, 1);
+  EXPECT_EQ(status(*s).substr(0, 66), "Orbit: " + std::to_string(n) +
+                                          " steps drawn; farther than 2 at step " +
+                                          std::to_string(n) + ": outside the set.  ");
+  // The first step, from 0 to c, is a white line: its middle is on it.
+  std::complex<double> z = 0, previous = 0;
+  for (int step = 1; step <= std::min(n, 3); ++step) {
+    previous = z;
+    z = z * z + c;
+    const std::complex<double> middle = (previous + z) / 2.0;
+    const int x = static_cast<int>(std::lround((middle.real() + 0.75) / (3.5 / 640) + 319.5));
+    const int y = static_cast<int>(std::lround(-middle.imag() / (2.625 / 350) + 174.5));
+    if (x < 0 || x > 639 || y < 0 || y > 335) continue;
+    EXPECT_GT(s->count_pixels(std::max(x - 1, 0), std::max(y - 1, 0), std::min(x + 1, 639),
+                              std::min(y + 1, 335), 15),
+              0)
+        << "step " << step;
+  }
+  use(*s, click(600, 20));  // a click takes it off too
+  EXPECT_EQ(screen_pixels(*s), moved);
+}
+
+// ------------------------------------------------------------------------------ the mouse
+
+TEST(mm_mouse, a_click_moves_the_box_the_wheel_sizes_it_a_double_click_zooms) {
+  auto s = at_map();
+  use(*s, click(100, 50));  // the middle goes to the pixel's middle, (100.5, 50.5)
+  EXPECT_TRUE(box_at(*s, {21, 7, 160, 88}));
+  use(*s, wheel(1));  // away: smaller, round the same middle
+  EXPECT_TRUE(box_at(*s, {47, 22, 107, 58}));
+  const auto bells = s->bells();
+  use(*s, wheel(-2));  // towards: two sizes larger, stopped by the edges
+  EXPECT_TRUE(box_at(*s, {0, 0, 213, 117}));
+  use(*s, wheel(-5));  // past the largest: as far as it goes, no bell
+  EXPECT_TRUE(box_at(*s, {0, 0, 320, 175}));
+  EXPECT_EQ(s->bells(), bells);
+  use(*s, wheel(3));
+  use(*s, click(320, 175, true));  // a double click zooms round the box there: (320.5, 176)
+  EXPECT_EQ(s->text_at(25, 52, 8), ".5833333");
+  EXPECT_EQ(wrong_pixels(*s, -0.75 + 0.5 * 3.5 / 640, -1.0 * 2.625 / 350, 3.5 / 6, 295,
+                         {267, 146, 107, 58}),
+            0);
+}
+
+TEST(mm_mouse, programs_that_read_no_mouse_see_none) {
+  auto s = start();  // the title screen reads keys only
+  s->mouse(click(10, 10));
+  EXPECT_EQ(s->keys_left(), 0u);
+  press(*s, enter);
+  use(*s, click(100, 50));
+  EXPECT_EQ(s->keys_left(), 0u) << "the map reads it";
+  EXPECT_TRUE(box_at(*s, {21, 7, 160, 88}));
+}
+
+// ------------------------------------------------------------------------------ colour keys
+
+TEST(mm_colours, b_steps_the_band_width_f_smooth_c_turns_the_colours) {
+  auto s = at_map();
+  const auto colours_now = [&](mm::colouring c) {
+    int wrong = 0;
+    for (int y = 0; y < 130; y += 5)
+      for (int x = 0; x < 640; x += 5) {
+        const auto p = reference_point(-0.75, 0, 3.5, x, y);
+        wrong += s->pixel(x, y) != mm::pixel_colour(mm::map_escape(p.real(), p.imag(), 256), c);
+      }
+    return wrong;
+  };
+  press(*s, "bb");
+  EXPECT_EQ(colours_now({4, false, 0}), 0);
+  press(*s, "bbb");  // 8, 16, and 1 again
+  EXPECT_EQ(colours_now({1, false, 0}), 0);
+  press(*s, "f");
+  EXPECT_EQ(colours_now({1, true, 0}), 0);
+  press(*s, "f");
+  EXPECT_EQ(colours_now({}), 0) << "today's colours again";
+
+  s->type("c");
+  s->pass_ms(400);  // about six steps of the turning
+  int turn = -1;
+  for (int k = 0; k < 15; ++k)
+    if (colours_now({1, false, k}) == 0) turn = k;
+  EXPECT_GE(turn, 4);
+  EXPECT_LE(turn, 8);
+  press(*s, "c");
+  s->pass_ms(400);
+  EXPECT_EQ(colours_now({1, false, turn}), 0) << "stopped where it was";
 }

@@ -1,5 +1,7 @@
 #include "platform/keys.h"
 
+#include <algorithm>
+
 #include "platform/clock.h"
 
 namespace platform {
@@ -32,6 +34,40 @@ std::uint8_t take_key_byte(video_memory& vm) {
   const std::uint8_t byte = vm.keys[tail % key_ring_size];
   vm.key_tail.store(tail + 1, std::memory_order_release);
   return byte;
+}
+
+bool push_mouse(video_memory& vm, const mouse_event& e) {
+  if (vm.mouse_wanted.load(std::memory_order_acquire) == 0) return true;
+  const int x = std::clamp(e.x, 0, screen_width - 1), y = std::clamp(e.y, 0, screen_height - 1);
+  const std::uint8_t record[mouse_record_size] = {
+      0,
+      mouse_marker,
+      static_cast<std::uint8_t>(e.what),
+      static_cast<std::uint8_t>(std::clamp(e.button, 0, 255)),
+      static_cast<std::uint8_t>(x & 0xff),
+      static_cast<std::uint8_t>(x >> 8),
+      static_cast<std::uint8_t>(y & 0xff),
+      static_cast<std::uint8_t>(y >> 8),
+      static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(e.wheel, -127, 127)))};
+  return push_key(vm, record, mouse_record_size);
+}
+
+bool mouse_waiting(const video_memory& vm) {
+  const std::uint32_t tail = vm.key_tail.load(std::memory_order_relaxed);
+  return keys_waiting(vm) >= mouse_record_size && vm.keys[tail % key_ring_size] == 0 &&
+         vm.keys[(tail + 1) % key_ring_size] == mouse_marker;
+}
+
+mouse_event take_mouse(video_memory& vm) {
+  std::uint8_t b[mouse_record_size];
+  for (std::uint8_t& byte : b) byte = take_key_byte(vm);
+  mouse_event e;
+  e.what = b[2] >= 1 && b[2] <= 3 ? static_cast<mouse_event::kind>(b[2]) : mouse_event::kind::click;
+  e.button = b[3];
+  e.x = std::clamp(b[4] | (b[5] << 8), 0, screen_width - 1);
+  e.y = std::clamp(b[6] | (b[7] << 8), 0, screen_height - 1);
+  e.wheel = b[8] < 128 ? b[8] : b[8] - 256;  // the byte is a signed step count
+  return e;
 }
 
 }  // namespace platform

@@ -38,4 +38,25 @@ bool push_key(video_memory& vm, const std::uint8_t* bytes, std::uint32_t count);
 std::uint32_t keys_waiting(const video_memory& vm);
 std::uint8_t take_key_byte(video_memory& vm);  // only when keys_waiting() > 0
 
+// The mouse, in the machine's own words: what happened, at which screen pixel (x 0..639, y
+// 0..349), with which button, and how many wheel steps.
+struct mouse_event {
+  enum class kind : std::uint8_t { click = 1, double_click = 2, wheel = 3 };
+  kind what = kind::click;
+  int x = 0, y = 0;
+  int button = 1;  // 1 left, 2 middle, 3 right; 0 for the wheel
+  int wheel = 0;   // steps, positive away from the user (up), negative towards; -127..127
+};
+
+// A mouse event travels in the key ring as one record: the bytes 0 and mouse_marker (no key has
+// that scan code), then what, button, x and y (two bytes each, low first) and the wheel's steps.
+inline constexpr std::uint8_t mouse_marker = 0xFF;
+inline constexpr std::uint32_t mouse_record_size = 9;
+// Puts the event into the ring, when the program reads the mouse (mouse_wanted); true when it
+// went in or nobody reads it, false when the ring is full. Positions are clipped to the screen.
+bool push_mouse(video_memory& vm, const mouse_event& e);
+// True when the next thing in the ring is a mouse event; take_mouse takes it.
+bool mouse_waiting(const video_memory& vm);
+mouse_event take_mouse(video_memory& vm);
+
 }  // namespace platform

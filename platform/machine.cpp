@@ -48,6 +48,8 @@ machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
   // A program starts with the cursor shown, whatever the one before it left; the screen itself
   // stays until the program draws its own, so nothing flashes between programs.
   vm_.cursor_visible = 1;
+  // Nor does the mouse pass to a program that has not asked for it.
+  vm_.mouse_wanted.store(0, std::memory_order_release);
   changed();
 }
 

@@ -66,7 +66,25 @@ class host {
     (void)file_name;
     return true;
   }
+  // Files a program keeps for its user (mm's "places.txt"), by a plain name: the real host keeps
+  // them in $XDG_DATA_HOME/chaoslab/, or ~/.local/share/chaoslab/. Reading gives nullopt when
+  // there is no such file yet; writing replaces the file whole, or says why it could not. A host
+  // that keeps no files has none and refuses to write.
+  virtual std::optional<std::string> read_kept_file(const std::string& name) {
+    (void)name;
+    return std::nullopt;
+  }
+  virtual bool write_kept_file(const std::string& name, const std::string& text, std::string& why) {
+    (void)name;
+    (void)text;
+    why = "no files are kept here";
+    return false;
+  }
 };
+
+// True for a name a kept file may have: letters, digits, '.', '-' and '_', not starting with '.',
+// at most 64 characters.
+bool kept_file_name(std::string_view name);
 
 // The length of one step of an idle counting loop; idle_steps(n) waits n of them.
 extern const std::int64_t idle_step_ns;
@@ -119,6 +137,8 @@ class machine {
   // and the prompt is asked again where it was first, over the refused answer, so that nothing
   // outside the question's row and the message's place changes.
   float read_number(std::string_view prompt, std::size_t longest, int redo_row, int redo_column);
+  // One number kept in double precision, and nullopt for an empty answer (Enter alone).
+  std::optional<double> read_real(std::string_view prompt, std::size_t longest = max_line_length);
   static float text_value(std::string_view text) { return platform::text_value(text); }
   static constexpr std::size_t max_line_length = 78;
 
@@ -126,6 +146,17 @@ class machine {
   std::string poll_key();  // at once: "", one character, or "\0" and the scan code
   int read_key();          // waits; an extended key comes as 0, then its scan code
   bool key_pressed();      // a key waits; never a wait itself, even in a loop that draws nothing
+
+  // ---- mouse ----
+  // A program that reads the mouse says so once; from then on the display sends mouse events
+  // beside the keys, and poll_input gives both in the order they came. A program that never says
+  // so sees no mouse at all; the key calls above pass over mouse events.
+  void use_mouse();
+  struct input {
+    std::string key;                   // as poll_key gives it; "" for none or a mouse event
+    std::optional<mouse_event> mouse;  // the mouse event, when that came next
+  };
+  input poll_input();  // at once, as poll_key
 
   // ---- clock and random numbers ----
   void sleep_seconds(double seconds);   // or until a key arrives; the key stays waiting
@@ -150,6 +181,12 @@ class machine {
   const std::string& module_name() const { return module_; }
   // What followed the program's name where it was started, the words joined by spaces.
   const std::string& command_line() const { return command_line_; }
+
+  // ---- files kept for the user (through the host) ----
+  // The text of the named file (a plain name, see kept_file_name), or nullopt when there is none.
+  std::optional<std::string> read_kept_file(const std::string& name);
+  // Replaces the file with the text; false with why when it cannot be written.
+  bool write_kept_file(const std::string& name, const std::string& text, std::string& why);
 
   // ---- graphics screen, as the text programs use it ----
   void set_screen_mode(int mode);  // 9: 640 x 350 graphics, colour 15 on 0; 0: 80 x 25 text
@@ -206,6 +243,7 @@ class machine {
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
+  void pass_over_mouse();  // mouse events before the next key are dropped
   // The prompt and its answer, asked again until `taken` accepts the typed line; "Redo from
   // start" on the next line, or at `redo_at` (row, column) with the prompt asked again in place.
   std::string ask(std::string_view prompt, std::size_t longest,

@@ -148,4 +148,11 @@ float machine::read_number(std::string_view prompt, std::size_t longest, int red
   return accept_number(typed).value;
 }
 
+std::optional<double> machine::read_real(std::string_view prompt, std::size_t longest) {
+  const std::string typed =
+      ask(prompt, longest, [](const std::string& t) { return !accept_real(t).redo; });
+  if (typed.find_first_not_of(' ') == std::string::npos) return std::nullopt;
+  return accept_real(typed).value;
+}
+
 }  // namespace platform

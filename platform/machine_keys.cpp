@@ -10,6 +10,7 @@
 namespace platform {
 
 std::string machine::poll_key() {
+  pass_over_mouse();
   if (s_->pending_scan >= 0) {
     const char scan = static_cast<char>(s_->pending_scan);
     s_->pending_scan = -1;
@@ -32,9 +33,11 @@ int machine::read_key() {
     s_->pending_scan = -1;
     return scan;
   }
-  if (keys_waiting(vm_) == 0) {
+  pass_over_mouse();
+  while (keys_waiting(vm_) == 0) {
     changed();  // what was drawn before the wait is shown
     clock_.wait_for_key();
+    pass_over_mouse();
   }
   clock_.key_found();
   const std::uint8_t first = take_key_byte(vm_);
@@ -43,12 +46,28 @@ int machine::read_key() {
 }
 
 bool machine::key_pressed() {
+  pass_over_mouse();
   if (s_->pending_scan >= 0 || keys_waiting(vm_) > 0) {
     clock_.key_found();
     return true;
   }
   clock_.key_test();
   return false;
+}
+
+void machine::use_mouse() { vm_.mouse_wanted.store(1, std::memory_order_release); }
+
+machine::input machine::poll_input() {
+  if (s_->pending_scan < 0 && mouse_waiting(vm_)) {
+    clock_.key_found();
+    return {{}, take_mouse(vm_)};
+  }
+  return {poll_key(), std::nullopt};
+}
+
+void machine::pass_over_mouse() {
+  if (s_->pending_scan >= 0) return;
+  while (mouse_waiting(vm_)) take_mouse(vm_);
 }
 
 namespace {

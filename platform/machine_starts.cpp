@@ -1,5 +1,6 @@
 // Program starts, commands and the end of a program.
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/machine.h"
@@ -47,6 +48,27 @@ bool machine::program_exists(const std::string& file_name) {
 void machine::end_program(int code) {
   changed();
   throw program_exit{code};
+}
+
+bool kept_file_name(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '-' || c == '_';
+  });
+}
+
+std::optional<std::string> machine::read_kept_file(const std::string& name) {
+  if (!kept_file_name(name)) return std::nullopt;
+  return host_.read_kept_file(name);
+}
+
+bool machine::write_kept_file(const std::string& name, const std::string& text, std::string& why) {
+  if (!kept_file_name(name)) {
+    why = "\"" + name + "\" is no name for a kept file";
+    return false;
+  }
+  return host_.write_kept_file(name, text, why);
 }
 
 }  // namespace platform

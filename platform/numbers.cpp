@@ -468,4 +468,16 @@ number_answer accept_number(std::string_view typed) {
   return {number.value, false};
 }
 
+real_answer accept_real(std::string_view typed) {
+  const std::size_t start = skip_spaces(typed, 0);
+  if (start == typed.size()) return {0.0, false};
+  const scanned_number number = scan_number(typed, start);
+  if (!number.found || skip_spaces(typed, number.end) != typed.size()) return {0.0, true};
+  // The text is a plain number now; the C library reads it in double precision (D is its E).
+  std::string text(typed.substr(start, number.end - start));
+  for (char& c : text)
+    if (c == 'D' || c == 'd') c = 'E';
+  return {std::strtod(text.c_str(), nullptr), false};
+}
+
 }  // namespace platform

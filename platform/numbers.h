@@ -66,4 +66,12 @@ struct number_answer {
 };
 number_answer accept_number(std::string_view typed);
 
+// The same answer, its value kept in double precision (about 16 digits, for a coordinate deep in a
+// picture); beyond the double range it is an infinity of that sign.
+struct real_answer {
+  double value;
+  bool redo;
+};
+real_answer accept_real(std::string_view typed);
+
 }  // namespace platform

@@ -377,5 +377,30 @@ TEST(AcceptNumber, OneNumberAndNothingElse) {
   }
 }
 
+TEST(AcceptReal, TheSameAnswersInDoublePrecision) {
+  const struct {
+    std::string typed;
+    double value;
+    bool redo;
+  } cases[] = {
+      {"-0.7436438870371587", -0.7436438870371587, false},
+      {" 3.98E-13 ", 3.98e-13, false},
+      {"1D-1", 0.1, false},
+      {"", 0.0, false},
+      {"+.5", 0.5, false},
+      {"1,2", 0.0, true},
+      {"0x10", 0.0, true},
+      {"1E", 0.0, true},
+      {"inf", 0.0, true},
+      {"nan", 0.0, true},
+  };
+  for (const auto& c : cases) {
+    const real_answer answer = accept_real(c.typed);
+    EXPECT_EQ(answer.value, c.value) << "typed \"" << c.typed << "\"";
+    EXPECT_EQ(answer.redo, c.redo) << "typed \"" << c.typed << "\"";
+  }
+  EXPECT_TRUE(std::isinf(accept_real("1E999").value));
+}
+
 }  // namespace
 }  // namespace platform

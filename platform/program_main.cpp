@@ -157,6 +157,79 @@ start_error real_host::run_command(const std::string& command_line,
   return start_error::none;
 }
 
+std::string kept_files_directory() {
+  // A relative XDG_DATA_HOME is to be ignored, as an unset one.
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
+    return std::string(data) + "/chaoslab";
+  if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+    return std::string(home) + "/.local/share/chaoslab";
+  return {};
+}
+
+std::optional<std::string> real_host::read_kept_file(const std::string& name) {
+  const std::string directory = kept_files_directory();
+  if (directory.empty()) return std::nullopt;
+  const int fd = open((directory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+    if (text.size() > (1u << 20)) break;  // a megabyte of places is more than anyone keeps
+  }
+  close(fd);
+  return text;
+}
+
+namespace {
+
+// Makes the directory and the ones above it; true when it is there.
+bool make_directories(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) return true;
+  }
+}
+
+}  // namespace
+
+bool real_host::write_kept_file(const std::string& name, const std::string& text,
+                                std::string& why) {
+  const std::string directory = kept_files_directory();
+  if (directory.empty()) {
+    why = "neither XDG_DATA_HOME nor HOME is set";
+    return false;
+  }
+  if (!make_directories(directory)) {
+    why = "cannot make " + directory + ": " + std::strerror(errno);
+    return false;
+  }
+  // Written beside it and renamed over it: the old file stays whole until the new one is.
+  const std::string path = directory + "/" + name, temporary = path + ".new";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  const int err = errno;
+  if (close(fd) != 0) ok = false;
+  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  why = "cannot write " + path + ": " + std::strerror(ok ? errno : err);
+  unlink(temporary.c_str());
+  return false;
+}
+
 int program_main(int argc, char** argv, const std::string& build, entry_point entry) {
   const char* fd_text = std::getenv(video_fd_variable);
   if (fd_text == nullptr) {
@@ -166,9 +239,12 @@ int program_main(int argc, char** argv, const std::string& build, entry_point en
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n > 0) {
       self[n] = '\0';
+      // What followed the program's name goes on to it: chaoslab PROGRAM ARGUMENTS...
       std::string display_arg = display;
-      char* const args[] = {display_arg.data(), self, nullptr};
-      execv(display.c_str(), args);
+      std::vector<char*> args = {display_arg.data(), self};
+      for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+      args.push_back(nullptr);
+      execv(display.c_str(), args.data());
     }
     std::fprintf(stderr, "%s: cannot start the chaoslab display (%s): %s\n", argv[0],
                  display.c_str(), std::strerror(errno));

@@ -58,6 +58,7 @@ struct video_memory {
   std::atomic<std::uint32_t> key_tail;  // next key to read; the program's
   std::uint8_t keys[key_ring_size];
   std::atomic<std::uint32_t> waiting_for_input;  // 1 while the program blocks for a key
+  std::atomic<std::uint32_t> mouse_wanted;       // 1: the program reads mouse events (the ring)
 
   // --- settings of the machine (written by whoever creates it) ---
   std::uint32_t graphics_available;  // 0: opening the graphics screen fails

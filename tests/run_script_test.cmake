@@ -7,6 +7,7 @@ if(NOT RUNS)
   set(RUNS 1)
 endif()
 string(REPLACE "|" ";" extra "${EXTRA}")
+string(REPLACE "|" ";" arguments "${ARGS}")
 
 set(script ${SCRIPT})
 if(AFTER)
@@ -31,7 +32,7 @@ foreach(run RANGE 1 ${RUNS})
     set(dir ${WORKDIR}/run${run})
     file(MAKE_DIRECTORY ${dir})
   endif()
-  execute_process(COMMAND ${runner} --headless --script ${script} ${extra} ${program}
+  execute_process(COMMAND ${runner} --headless --script ${script} ${extra} ${program} ${arguments}
                   WORKING_DIRECTORY ${dir} RESULT_VARIABLE code ERROR_VARIABLE stderr
                   TIMEOUT 240)
   file(WRITE ${dir}/stderr "${stderr}")

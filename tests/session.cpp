@@ -35,6 +35,22 @@ class test_host final : public platform::host {
                      file_name) == options_.missing_programs.end();
   }
 
+  std::optional<std::string> read_kept_file(const std::string& name) override {
+    const auto file = log_.kept_files.find(name);
+    if (file == log_.kept_files.end()) return std::nullopt;
+    return file->second;
+  }
+
+  bool write_kept_file(const std::string& name, const std::string& text,
+                       std::string& why) override {
+    if (!options_.keeps_files) {
+      why = "the disk is full";
+      return false;
+    }
+    log_.kept_files[name] = text;
+    return true;
+  }
+
  private:
   host_log& log_;
   const session_options& options_;
@@ -79,13 +95,14 @@ class unanswered_ends final : public platform::clock {
 }  // namespace
 
 void run_until_unanswered(platform::video_memory& vm, platform::entry_point entry,
-                          const std::string& module, std::string_view keys, bool real_time) {
+                          const std::string& module, std::string_view keys, bool real_time,
+                          const std::string& command_line) {
   platform::reset_video_memory(vm);
   platform::push_key(vm, reinterpret_cast<const std::uint8_t*>(keys.data()),
                      static_cast<std::uint32_t>(keys.size()));
   unanswered_ends clock(vm, real_time);
   ending_host host;
-  platform::machine m(vm, clock, host, module);
+  platform::machine m(vm, clock, host, module, command_line);
   try {
     entry(m);
   } catch (const platform::program_exit&) {
@@ -96,6 +113,7 @@ session::session(program body, session_options options)
     : vm_(std::make_unique<platform::video_memory>()), log_(std::make_unique<host_log>()) {
   platform::reset_video_memory(*vm_);
   vm_->graphics_available = options.graphics_available ? 1 : 0;
+  log_->kept_files = options.kept_files;
   platform::driver::prepare(*vm_, options.start_time_of_day_us);
   driver_ = std::make_unique<platform::driver>(*vm_);
   thread_ = std::thread([this, body = std::move(body), options = std::move(options)] {
@@ -104,7 +122,7 @@ session::session(program body, session_options options)
     test_host host(*log_, options);
     int code = 0;
     try {
-      platform::machine m(*vm_, *clk, host, options.module);
+      platform::machine m(*vm_, *clk, host, options.module, options.command_line);
       code = body(m);
     } catch (const platform::program_exit& e) {
       code = e.code;
@@ -123,6 +141,8 @@ session::~session() {
 }
 
 void session::type(std::string_view keys) { driver_->type(keys); }
+
+void session::mouse(const platform::mouse_event& e) { platform::push_mouse(*vm_, e); }
 void session::type_key(std::uint8_t scan) { driver_->type(platform::keys::extended(scan)); }
 platform::driver::outcome session::idle() { return driver_->run_until_idle(); }
 platform::driver::outcome session::pass_ms(std::int64_t ms) { return driver_->run_for(ms * 1000); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@ namespace testing_support {
 struct host_log {
   std::vector<std::string> programs_started;
   std::vector<std::string> commands_run;
+  std::map<std::string, std::string> kept_files;  // the files the program keeps, by name
 };
 
 // A host for machines built by hand (benchmarks, tests of a machine without a session): a program
@@ -41,7 +43,8 @@ class ending_host final : public platform::host {
 // sleeps and pauses take real time, as in a window; without, nothing waits, and each look at the
 // clock finds 10 ms gone. For benchmarks: nothing but the program runs, on this thread.
 void run_until_unanswered(platform::video_memory& vm, platform::entry_point entry,
-                          const std::string& module, std::string_view keys, bool real_time = false);
+                          const std::string& module, std::string_view keys, bool real_time = false,
+                          const std::string& command_line = {});
 
 struct session_options {
   std::string module = "testprogram";
@@ -50,8 +53,11 @@ struct session_options {
   // What start_program answers: none means the start succeeds (and ends the session).
   platform::start_error program_start_result = platform::start_error::none;
   platform::start_error command_result = platform::start_error::none;
-  std::string command_output;                 // what a command prints
-  std::vector<std::string> missing_programs;  // names program_exists denies ("orbitride")
+  std::string command_output;                     // what a command prints
+  std::vector<std::string> missing_programs;      // names program_exists denies ("orbitride")
+  std::string command_line;                       // what followed the program's name
+  std::map<std::string, std::string> kept_files;  // the files kept for the user at the start
+  bool keeps_files = true;                        // false: writing a kept file fails
 };
 
 class session {
@@ -67,9 +73,10 @@ class session {
   session& operator=(const session&) = delete;
 
   // ---- driving ----
-  void type(std::string_view keys);  // characters; "\0" + scan code for extended keys
-  void type_key(std::uint8_t scan);  // one extended key
-  platform::driver::outcome idle();  // runs until the program waits for a key
+  void type(std::string_view keys);            // characters; "\0" + scan code for extended keys
+  void type_key(std::uint8_t scan);            // one extended key
+  void mouse(const platform::mouse_event& e);  // a mouse event, for a program that reads them
+  platform::driver::outcome idle();            // runs until the program waits for a key
   platform::driver::outcome pass_ms(std::int64_t ms);  // lets ms of program time pass
   platform::driver::outcome pass_us(std::int64_t us);
 

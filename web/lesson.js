@@ -44,7 +44,7 @@
     showCaption(player.playing ? (player.caption + note).trim() : player.caption);
   }
 
-  // Reads the commands the suite's parser made of the lesson: [{ word, ms, keys, text }].
+  // Reads the commands the suite's parser made of the lesson: [{ word, ms, keys, text, mouse }].
   function parseLesson(text) {
     const bytes = new TextEncoder().encode(text);
     if (bytes.length > Module._chaoslab_lesson_buffer_size()) throw new Error('the lesson is too long');
@@ -54,10 +54,10 @@
     const out = new TextDecoder().decode(Module.HEAPU8.slice(buffer, buffer + Math.abs(n)));
     if (n < 0) throw new Error(out);
     return out.split('\x1e').filter((c) => c !== '').map((c) => {
-      const [word, ms, hex, caption] = c.split('\x1f');
+      const [word, ms, hex, caption, mouse] = c.split('\x1f');
       const keys = [];
       for (let i = 0; i < hex.length; i += 2) keys.push(parseInt(hex.slice(i, i + 2), 16));
-      return { word, ms: Number(ms), keys, text: caption };
+      return { word, ms: Number(ms), keys, text: caption, mouse: mouse.trim().split(' ').map(Number) };
     });
   }
 
@@ -114,6 +114,11 @@
         case 'caption':
           player.caption = c.text;
           break;
+        case 'click':
+        case 'doubleclick':
+        case 'wheel':
+          Module._chaoslab_mouse(...c.mouse);  // what, x, y, button, steps
+          break;
         case 'speed':
           chaoslabPace.set(c.ms);  // the rate, where a wait has its milliseconds
           break;
@@ -144,6 +149,13 @@
     setTimeout(() => {
       if (!player.playing && captionLine.textContent === message) showCaption('');
     }, 4000);
+  }
+
+  // While a lesson plays, a stray click or wheel on the screen is not the program's either.
+  for (const type of ['click', 'wheel']) {
+    canvas.addEventListener(type, (e) => {
+      if (player.playing) e.stopImmediatePropagation();
+    }, { capture: true });
   }
 
   // The teacher's keys, before the presenter sees any key.

@@ -49,6 +49,10 @@ class page_host final : public platform::host {
   platform::start_error run_command(const std::string& command_line,
                                     const std::function<void(std::string_view)>& print) override;
   bool program_exists(const std::string& file_name) override;
+  // Kept files live in the browser's storage for the page's address (page_kept_files.cpp); the
+  // native build of the page's host keeps none.
+  std::optional<std::string> read_kept_file(const std::string& name) override;
+  bool write_kept_file(const std::string& name, const std::string& text, std::string& why) override;
 
  private:
   platform::video_memory& vm_;

@@ -1,8 +1,9 @@
 // The page's lessons: a lesson's script is read by the same parser as the runner's and the
 // window's (display/script.h); the page's lesson player (lesson.js) plays what it says. The
 // commands come back to the page in the buffer the script was put in, one after another: the
-// command's word, its milliseconds (a speed's rate), its keys in hex and its text (or file), each
-// ended by 0x1f, and 0x1e after each command.
+// command's word, its milliseconds (a speed's rate), its keys in hex, its text (or file), and
+// the mouse event of a click, doubleclick or wheel (what, x, y, button and steps, with blanks
+// between), each ended by 0x1f, and 0x1e after each command.
 
 #include <cstddef>
 #include <cstdint>
@@ -40,14 +41,21 @@ int chaoslab_parse_lesson(int length) {
     return -put(error);
   std::string out;
   static const char hex[] = "0123456789abcdef";
+  display::script_pointer pointer;
   for (const display::script_command& c : commands) {
+    using kind = display::script_command::kind;
     out.append(display::command_word(c.what)).push_back('\x1f');
     // A speed's rate stands where a wait's milliseconds do.
-    out.append(std::to_string(c.what == display::script_command::kind::speed ? c.rate : c.ms))
-        .push_back('\x1f');
+    out.append(std::to_string(c.what == kind::speed ? c.rate : c.ms)).push_back('\x1f');
     for (unsigned char b : c.keys) out.append({hex[b >> 4], hex[b & 15]});
     out.push_back('\x1f');
     out.append(c.file.empty() ? c.text : c.file).push_back('\x1f');
+    if (c.what == kind::click || c.what == kind::double_click || c.what == kind::wheel) {
+      const platform::mouse_event e = display::script_mouse_event(c, pointer);
+      for (int n : {static_cast<int>(e.what), e.x, e.y, e.button, e.wheel})
+        out.append(std::to_string(n)).push_back(' ');
+    }
+    out.push_back('\x1f');
     out.push_back('\x1e');
   }
   if (out.size() > sizeof lesson_buffer) return -put("too many commands");

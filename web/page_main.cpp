@@ -83,6 +83,19 @@ int chaoslab_type_text(int length) {
   return 1;
 }
 
+// A mouse event on screen pixel (x, y): what 1 click, 2 double click, 3 wheel (platform/keys.h);
+// 0 when the ring is full and it was dropped. Nothing reaches a program that reads no mouse.
+int chaoslab_mouse(int what, int x, int y, int button, int wheel) {
+  if (what < 1 || what > 3) return 0;
+  platform::mouse_event e;
+  e.what = static_cast<platform::mouse_event::kind>(what);
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  e.wheel = wheel;
+  return platform::push_mouse(screen, e) ? 1 : 0;
+}
+
 // 1 while a program of the suite runs, 0 once the suite has ended (then chaoslab_exit_code says
 // how).
 int chaoslab_suite_running() { return suite_running ? 1 : 0; }
@@ -113,17 +126,20 @@ int chaoslab_pace_rate(int index) {
 int main(int argc, char** argv) {
   platform::reset_video_memory(screen);
   std::unique_ptr<platform::clock> clk = platform::make_real_clock(screen);
-  std::string first = "menu";
+  std::string first = "menu", arguments;
   if (argc > 1 && argv[1][0] != '\0') {
-    if (suite::find_program(argv[1]) != nullptr)
+    if (suite::find_program(argv[1]) != nullptr) {
       first = argv[1];
-    else
+      // The words after the program's name make its command line, as natively.
+      for (int i = 2; i < argc; ++i) arguments += (i > 2 ? " " : "") + std::string(argv[i]);
+    } else {
       std::fprintf(stderr, "chaoslab: the suite has no program %s; its menu starts\n", argv[1]);
+    }
   }
   for (;;) {
     suite_running = true;
     try {
-      last_exit_code = web::run_programs(screen, *clk, first, {}, false);
+      last_exit_code = web::run_programs(screen, *clk, first, arguments, false);
     } catch (const std::exception& e) {
       // Natively the program's process would end; here the page says the suite has ended.
       std::fprintf(stderr, "chaoslab: %s\n", e.what());
@@ -135,5 +151,6 @@ int main(int argc, char** argv) {
     clk->wait_for_key();
     while (platform::keys_waiting(screen) > 0) platform::take_key_byte(screen);
     first = "menu";
+    arguments.clear();
   }
 }

@@ -41,7 +41,9 @@
   const Module = (window.Module = window.Module || {});
   const address = new URLSearchParams(window.location.search);
   const wanted = address.get('program');
-  if (wanted) Module.arguments = [wanted];
+  // ?program=mm&args=X,Y,WIDTH: what follows the program's name, one word between commas.
+  const words = (address.get('args') || '').split(',').map((w) => w.trim()).filter((w) => w);
+  if (wanted) Module.arguments = [wanted].concat(words);
   Module.print = (text) => console.log(text);
   Module.printErr = (text) => console.warn(text);
   Module.onAbort = (what) => {

@@ -240,11 +240,11 @@ export async function pageScreen(page) {
 }
 
 // The native headless runner's screen after the same script: its PNG's pixels as RGB.
-export function nativeScreen(script, program = 'menu') {
+export function nativeScreen(script, program = 'menu', args = []) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'chaoslab-native-'));
   try {
     fs.writeFileSync(path.join(dir, 'play.script'), [...script, 'png screen.png', ''].join('\n'));
-    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program],
+    const run = spawnSync(runner, ['--headless', '--script', 'play.script', program, ...args],
                           { cwd: dir, encoding: 'utf8', timeout: 120000 });
     if (run.status !== 0) throw new Error(`the native runner ended with ${run.status}: ${run.stderr}`);
     const png = PNG.sync.read(fs.readFileSync(path.join(dir, 'screen.png')));

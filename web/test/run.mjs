@@ -166,6 +166,46 @@ test('a program named in the address starts in place of the menu', async () => {
   });
 });
 
+test('the address hands a program its arguments, and the mouse reaches a program that reads it',
+     async () => {
+  const place = ['-0.75', '0.1', '0.05', '300'];
+  await withSuite('?program=mm&args=' + place.join(','), async (page) => {
+    await idle(page);
+    // A click on screen pixel (100, 50), then a wheel step away: the box there, a size smaller.
+    const r = await page.$eval('#screen', (c) => {
+      const b = c.getBoundingClientRect();
+      return { x: b.left, y: b.top, w: b.width, h: b.height };
+    });
+    await page.mouse.click(r.x + (100.5 * r.w) / 640, r.y + (50.5 * r.h) / 350);
+    await page.mouse.wheel({ deltaY: -100 });
+    await idle(page);
+    const shown = await pageScreen(page);
+    const native = nativeScreen(['idle', 'click 100 50', 'wheel 1', 'idle'], 'mm', place);
+    const d = differences(shown.rgb, native.rgb);
+    if (d.count > 0) {
+      writeRgbPng(path.join(output, 'mm-mouse.page.png'), shown.rgb);
+      writeRgbPng(path.join(output, 'mm-mouse.native.png'), native.rgb);
+    }
+    assert.equal(d.count, 0, `${d.count} pixels differ from the native runner's (see ${output})`);
+  });
+});
+
+test('mm keeps a place in the browser, and the list opens it again', async () => {
+  await withSuite('?program=mm&args=-0.75,0.1,0.05,300', async (page) => {
+    await page.evaluate(() => window.localStorage.clear());
+    await idle(page);
+    const first = await pageScreen(page);
+    await play(page, ['type k', 'idle']);
+    assert.equal(await page.evaluate(() => window.localStorage.getItem('chaoslab/places.txt')),
+                 '-0.75 0.10000000000000001 0.050000000000000003 300\n');
+    // Home, then the list: the kept place is the eleventh, after the ten built in.
+    await play(page, ['type {home}', 'idle', 'type p', 'idle',
+                      'type ' + '{down}'.repeat(10) + '{enter}', 'idle']);
+    const back = await pageScreen(page);
+    assert.equal(differences(first.rgb, back.rgb).count, 0, 'the kept place is the same view');
+  });
+});
+
 // Installs a probe that notes the longest stretch in which the page got no turn of its event loop,
 // and counts the frames the presenter draws.
 async function probeTurns(page) {

@@ -1,0 +1,71 @@
+// The files a program keeps, in the page: the browser's local storage for the page's address, one
+// item a file ("chaoslab/places.txt"), so a student finds a kept place again on the next visit.
+// Where the browser refuses storage (private windows may), nothing is kept and the program says so.
+
+#include <optional>
+#include <string>
+
+#include "web/page_host.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// clang-format off
+EM_JS(int, chaoslab_kept_length, (const char* name), {
+  try {
+    const text = window.localStorage.getItem("chaoslab/" + UTF8ToString(name));
+    return text === null ? -1 : lengthBytesUTF8(text);
+  } catch (e) {
+    return -1;
+  }
+});
+
+EM_JS(void, chaoslab_kept_read, (const char* name, char* out, int size), {
+  try {
+    stringToUTF8(window.localStorage.getItem("chaoslab/" + UTF8ToString(name)) || "", out, size);
+  } catch (e) {
+    stringToUTF8("", out, size);
+  }
+});
+
+EM_JS(int, chaoslab_kept_write, (const char* name, const char* text), {
+  try {
+    window.localStorage.setItem("chaoslab/" + UTF8ToString(name), UTF8ToString(text));
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+// clang-format on
+#endif
+
+namespace web {
+
+std::optional<std::string> page_host::read_kept_file(const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  const int length = chaoslab_kept_length(name.c_str());
+  if (length < 0) return std::nullopt;
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  chaoslab_kept_read(name.c_str(), text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(length));
+  return text;
+#else
+  (void)name;
+  return std::nullopt;
+#endif
+}
+
+bool page_host::write_kept_file(const std::string& name, const std::string& text,
+                                std::string& why) {
+#ifdef __EMSCRIPTEN__
+  if (chaoslab_kept_write(name.c_str(), text.c_str()) != 0) return true;
+  why = "the browser keeps nothing for this page";
+#else
+  (void)name;
+  (void)text;
+  why = "no files are kept here";
+#endif
+  return false;
+}
+
+}  // namespace web
