@@ -115,5 +115,24 @@ TEST_F(lesson, speed_sets_the_pace_of_every_program_on_the_screen) {
   EXPECT_EQ(vm.pace_rate.load(), 0u);
 }
 
+TEST_F(lesson, clicks_and_the_wheel_reach_a_program_that_reads_the_mouse) {
+  vm.mouse_wanted.store(1);
+  lesson_player& p = load("click 10 20\nwheel -3\ndoubleclick 600 300\n");
+  p.play(0);
+  using kind = platform::mouse_event::kind;
+  ASSERT_TRUE(platform::mouse_waiting(vm));
+  platform::mouse_event e = platform::take_mouse(vm);
+  EXPECT_EQ(e.what, kind::click);
+  EXPECT_EQ(e.x, 10);
+  EXPECT_EQ(e.y, 20);
+  e = platform::take_mouse(vm);
+  EXPECT_EQ(e.what, kind::wheel);  // where the click was
+  EXPECT_EQ(e.x, 10);
+  EXPECT_EQ(e.wheel, -3);
+  e = platform::take_mouse(vm);
+  EXPECT_EQ(e.what, kind::double_click);
+  EXPECT_EQ(e.y, 300);
+}
+
 }  // namespace
 }  // namespace display
