@@ -18,7 +18,7 @@ inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr std::uint32_t key_ring_size = 256;              // a power of two
 inline constexpr std::uint32_t video_memory_magic = 0x43484c42;  // "CHLB"
-inline constexpr std::uint32_t video_memory_version = 2;
+inline constexpr std::uint32_t video_memory_version = 3;
 
 // One text cell: a code page 437 character and its colours.
 struct text_cell {
