@@ -13,6 +13,7 @@
   const words = (rate) => (rate === 0 ? 'full' : rate + ' a second');
 
   function addRate(rate) {
+    if ([...control.options].some((o) => o.value === String(rate))) return;
     const option = document.createElement('option');
     option.value = String(rate);
     option.textContent = words(rate);
@@ -21,7 +22,7 @@
 
   // A rate that is not one of the steps (a lesson's "speed 20000") gets a line of its own.
   function show(rate) {
-    if (![...control.options].some((o) => o.value === String(rate))) addRate(rate);
+    addRate(rate);
     control.value = String(rate);
   }
 
