@@ -8,6 +8,7 @@
 
 #include "display/child.h"
 #include "display/picture.h"
+#include "display/recorder.h"
 #include "display/script.h"
 #include "platform/clock.h"
 #include "platform/driver.h"
@@ -47,6 +48,33 @@ bool write_text(const std::string& path, const std::string& text, std::string& e
   return true;
 }
 
+}  // namespace
+
+bool read_script(const std::string& path, std::vector<script_command>& commands,
+                 std::string& error) {
+  std::string text;
+  if (!read_file(path, text)) {
+    error = "cannot read the script " + path;
+    return false;
+  }
+  if (parse_script(text, commands, error)) return true;
+  error = path + ": " + error;
+  return false;
+}
+
+bool save_screen(const script_command& c, const platform::video_memory& vm, std::string& error) {
+  const bool ok = [&] {
+    if (c.what == script_command::kind::text)
+      return write_text(c.file, platform::screen_text(vm), error);
+    const picture screen = screen_picture(vm);
+    return write_png(c.file, c.width == 0 ? screen : aspect_correct(screen, c.width), false, error);
+  }();
+  if (!ok) error = "line " + std::to_string(c.line) + ": " + error;
+  return ok;
+}
+
+namespace {
+
 class runner {
  public:
   runner(platform::video_memory& vm, program_process& program, std::string name)
@@ -62,39 +90,36 @@ class runner {
       case script_command::kind::type:
         return type(c, error);
       case script_command::kind::idle:
-        if (note(driver_.run_until_idle()) == outcome::not_idle)
+        if (note(run_until_idle()) == outcome::not_idle)
           std::fprintf(stderr, "chaoslab: line %d: %s still runs after 60 s of its time\n", c.line,
                        running_name(vm_, name_).c_str());
         return true;
       case script_command::kind::wait:
-        note(driver_.run_for(c.ms * 1000));
+        note(run_for(c.ms * 1000));
         return true;
-      case script_command::kind::png: {
-        const picture screen = screen_picture(vm_);
-        const picture shot = c.width == 0 ? screen : aspect_correct(screen, c.width);
-        return located(c, write_png(c.file, shot, false, error), error);
-      }
+      case script_command::kind::png:
       case script_command::kind::text:
-        return located(c, write_text(c.file, platform::screen_text(vm_), error), error);
+        return save_screen(c, vm_, error);
+      case script_command::kind::record:
+        return located(c, recorder_.start(c.file, c.width, false, vm_, now(), error), error);
+      case script_command::kind::stop:
+        return located(c, recorder_.stop(now(), error), error);
       case script_command::kind::speed:
         vm_.pace_rate.store(c.rate, std::memory_order_relaxed);
         return true;
       case script_command::kind::click:
       case script_command::kind::double_click:
-        pointer_x_ = c.x;
-        pointer_y_ = c.y;
-        return mouse(
-            c,
-            {c.what == script_command::kind::click ? platform::mouse_event::kind::click
-                                                   : platform::mouse_event::kind::double_click,
-             c.x, c.y, 1, 0},
-            error);
       case script_command::kind::wheel:
-        return mouse(c, {platform::mouse_event::kind::wheel, pointer_x_, pointer_y_, 0, c.steps},
-                     error);
+        return mouse(c, script_mouse_event(c, pointer_), error);
+      case script_command::kind::pause:    // no one to wait for
+      case script_command::kind::caption:  // no one to read it
+        return true;
     }
     return true;
   }
+
+  // The end of the script ends a recording.
+  bool finish(std::string& error) { return recorder_.stop(now(), error); }
 
   bool ended() const { return driver_.ended(); }
   // The program never set up its screen: not a program of the suite.
@@ -106,10 +131,34 @@ class runner {
     return ok;
   }
 
+  std::int64_t now() const { return vm_.virtual_time_us.load(); }
+
+  // While a recording runs, the program runs a frame's time at a time, and the recorder looks at
+  // the screen between.
+  outcome run_until_idle() {
+    if (!recorder_.recording()) return driver_.run_until_idle();
+    const std::int64_t limit = now() + 60LL * 1000000;
+    for (;;) {
+      const outcome o = driver_.run_until_idle(recorder::frame_interval_us);
+      recorder_.look(vm_, now());
+      if (o != outcome::not_idle || now() >= limit) return o;
+    }
+  }
+
+  outcome run_for(std::int64_t us) {
+    if (!recorder_.recording()) return driver_.run_for(us);
+    for (const std::int64_t until = now() + us; now() < until;) {
+      const outcome o = driver_.run_for(std::min(until - now(), recorder::frame_interval_us));
+      recorder_.look(vm_, now());
+      if (o != outcome::time_passed) return o;
+    }
+    return outcome::time_passed;
+  }
+
   // A mouse event, as a window sends it: nothing when the program reads no mouse.
   bool mouse(const script_command& c, const platform::mouse_event& e, std::string& error) {
     if (platform::push_mouse(vm_, e) || driver_.ended()) return true;
-    note(driver_.run_until_idle());  // the ring is full: what waits is read first
+    note(run_until_idle());  // the ring is full: what waits is read first
     if (driver_.ended() || platform::push_mouse(vm_, e)) return true;
     error = "line " + std::to_string(c.line) + ": " + running_name(vm_, name_) +
             " reads neither keys nor the mouse and the ring is full";
@@ -126,7 +175,7 @@ class runner {
       }
       if (driver_.ended()) return true;  // no one is left to read them
       // The ring is full: the program reads what waits before more can be typed.
-      note(driver_.run_until_idle());
+      note(run_until_idle());
       if (!driver_.ended() && platform::keys_waiting(vm_) + n > platform::key_ring_size) {
         error = "line " + std::to_string(c.line) + ": " + running_name(vm_, name_) +
                 " reads no keys and " + std::to_string(platform::key_ring_size) + " are waiting";
@@ -167,24 +216,20 @@ class runner {
   std::string name_;
   platform::driver driver_;
   std::chrono::steady_clock::time_point started_;
+  recorder recorder_;
   bool attached_ = false, foreign_ = false;
   // Where the pointer is: the last click, the middle of the screen before any.
-  int pointer_x_ = platform::screen_width / 2, pointer_y_ = platform::screen_height / 2;
+  script_pointer pointer_;
   static constexpr std::chrono::seconds attach_limit{10};
 };
 
 }  // namespace
 
 int run_headless(const headless_options& options) {
-  std::string text;
-  if (!read_file(options.script, text)) {
-    std::fprintf(stderr, "chaoslab: cannot read the script %s\n", options.script.c_str());
-    return bad_script_exit;
-  }
   std::vector<script_command> commands;
   std::string error;
-  if (!parse_script(text, commands, error)) {
-    std::fprintf(stderr, "chaoslab: %s: %s\n", options.script.c_str(), error.c_str());
+  if (!read_script(options.script, commands, error)) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return bad_script_exit;
   }
   const auto path = program_path(options.program, error);
@@ -215,6 +260,11 @@ int run_headless(const headless_options& options) {
       program.kill_all();
       return bad_script_exit;
     }
+  }
+  if (!run.finish(error)) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    program.kill_all();
+    return bad_script_exit;
   }
   if (run.foreign()) return cannot_start_exit;
   if (!run.ended()) {

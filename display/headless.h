@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "display/script.h"
+#include "platform/video_memory.h"
+
 namespace display {
 
 struct headless_options {
@@ -20,6 +23,13 @@ struct headless_options {
 // bad command line give 2; a program that cannot be started gives 127.
 inline constexpr int bad_script_exit = 2;
 inline constexpr int cannot_start_exit = 127;
+
+// Reads and parses a script file; false with "FILE: line N: why" (or why it cannot be read).
+bool read_script(const std::string& path, std::vector<script_command>& commands,
+                 std::string& error);
+
+// Writes what a png or text command asks for; false with "line N: why".
+bool save_screen(const script_command& c, const platform::video_memory& vm, std::string& error);
 
 // Plays the script; returns the program's exit code if it ended by itself, else 0.
 int run_headless(const headless_options& options);

@@ -1,11 +1,12 @@
 // chaoslab: the display of the suite. Opens the window and runs a program in it (the suite's
-// menu unless one is named), or runs a program headless from a script.
+// menu unless one is named), plays a lesson in it, or runs a program headless from a script.
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "display/headless.h"
+#include "display/player.h"
 #include "display/script.h"
 #include "display/usage.h"
 #include "display/window.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   display::headless_options options;
   bool have_script = false, have_program = false;
+  std::string lesson;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -47,6 +49,10 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return bad_usage("--script needs a file");
       options.script = argv[++i];
       have_script = true;
+    } else if (arg == "--play") {
+      if (i + 1 >= argc) return bad_usage("--play needs a lesson");
+      lesson = argv[++i];
+      if (lesson.empty()) return bad_usage("--play needs a lesson");
     } else if (arg.size() > 1 && arg[0] == '-') {
       return bad_usage("unknown option " + std::string(arg));
     } else {
@@ -58,10 +64,12 @@ int main(int argc, char** argv) {
   }
   if (!have_program) options.program = "menu";
   if (headless) {
+    if (!lesson.empty()) return bad_usage("--play plays in the window; --headless takes --script");
     if (!have_script) return bad_usage("--headless needs --script FILE");
     return display::run_headless(options);
   }
   if (have_script) return bad_usage("--script goes with --headless");
-  return display::run_window(options.program, options.no_graphics, options.speed,
-                             options.arguments);
+  if (!lesson.empty()) lesson = display::lesson_file(lesson);
+  return display::run_window(options.program, options.no_graphics, options.speed, options.arguments,
+                             lesson);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 
 #include "display/picture.h"
 
@@ -27,28 +28,43 @@ std::string screenshot_directory() {
   return getcwd(cwd, sizeof cwd) != nullptr ? std::string(cwd) : std::string(".");
 }
 
-std::string save_screenshot(const platform::video_memory& vm, const std::string& directory,
-                            const std::string& name) {
-  const picture shot = aspect_correct(screen_picture(vm));
+bool write_new_file(const std::string& directory, const std::string& name,
+                    const std::string& extension,
+                    const std::function<bool(const std::string&, std::string&)>& write,
+                    std::string& path, std::string& error) {
   char stamp[32];
   const std::time_t t = std::time(nullptr);
   std::tm local{};
   localtime_r(&t, &local);
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string base = directory + "/" + name + "-" + stamp;
-  std::string error, path;
   for (int n = 1; n <= 99; ++n) {
     path = base;
     if (n > 1) path.append("-").append(std::to_string(n));
-    path.append(".png");
-    if (write_png(path, shot, true, error)) return "screenshot saved to " + path;
+    path.append(extension);
+    if (write(path, error)) return true;
     if (errno != EEXIST) break;
   }
   std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+  return false;
+}
+
+std::string failure_reason(const std::string& error, const std::string& path) {
   // The title bar has room for the reason, not for the path: what follows "cannot write PATH: ".
   const std::string prefix = "cannot write " + path + ": ";
-  const std::string reason = error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
-  return "screenshot failed: " + reason;
+  return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+}
+
+std::string save_screenshot(const platform::video_memory& vm, const std::string& directory,
+                            const std::string& name) {
+  const picture shot = aspect_correct(screen_picture(vm));
+  std::string path, error;
+  const auto write = [&shot](const std::string& p, std::string& e) {
+    return write_png(p, shot, true, e);
+  };
+  if (write_new_file(directory, name, ".png", write, path, error))
+    return "screenshot saved to " + path;
+  return "screenshot failed: " + failure_reason(error, path);
 }
 
 }  // namespace display

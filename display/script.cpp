@@ -211,13 +211,6 @@ bool read_type(std::string_view, std::string_view rest, script_command& c, std::
   return parse_keys(rest, c.keys, why);
 }
 
-bool read_idle(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::idle;
-  if (without_comment(rest).empty()) return true;
-  why = "idle takes nothing after it";
-  return false;
-}
-
 bool read_wait(std::string_view, std::string_view rest, script_command& c, std::string& why) {
   c.what = script_command::kind::wait;
   const std::string_view ms = without_comment(rest);
@@ -241,32 +234,114 @@ bool read_wait(std::string_view, std::string_view rest, script_command& c, std::
   return true;
 }
 
-bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::png;
+// A file name a script may write: relative, with no ".." part, so it lands in the current folder
+// or below it; no part starting with a dot, so no hidden file (a shell's settings) is touched;
+// and the command's own extension, so no other kind of file is replaced.
+bool safe_file_name(std::string_view word, const std::string& file, std::string_view extension,
+                    std::string& why) {
+  if (file.empty()) {
+    why = std::string(word) + " needs a file name";
+    return false;
+  }
+  bool climbs = false, hidden = false;
+  for (std::size_t start = 0; start <= file.size();) {
+    const std::size_t slash = std::min(file.find('/', start), file.size());
+    const std::string_view part = std::string_view(file).substr(start, slash - start);
+    if (part == "..") climbs = true;
+    if (part.size() > 1 && part.front() == '.' && part != "..") hidden = true;
+    start = slash + 1;
+  }
+  if (file.front() == '/' || climbs) {
+    why = std::string(word) + " writes in the current folder or below it, not to " + file;
+    return false;
+  }
+  if (hidden) {
+    why = std::string(word) + " writes no hidden file: " + file;
+    return false;
+  }
+  if (file.size() <= extension.size() ||
+      lower(std::string_view(file).substr(file.size() - extension.size())) != extension ||
+      file[file.size() - extension.size() - 1] == '/') {
+    why = std::string(word) + " writes a " + std::string(extension) + " file, not " + file;
+    return false;
+  }
+  return true;
+}
+
+// A file name and, when the last word is digits, the width of the 4:3 picture.
+bool read_picture(std::string_view word, std::string_view rest, script_command& c,
+                  std::string& why) {
   std::string_view file = trim(rest);
   const auto gap = file.find_last_of(" \t");
   if (gap != std::string_view::npos && numeric(file.substr(gap + 1))) {
     const std::string_view digits = file.substr(gap + 1);
     c.width = width_of(digits);
     if (c.width == 0) {
-      why = "the width of a png picture is " + std::to_string(narrowest_png_width) + " to " +
-            std::to_string(widest_png_width) + " pixels, not " + std::string(digits);
+      why = "the width of a " + std::string(word == "png" ? "png picture" : "recording") + " is " +
+            std::to_string(narrowest_png_width) + " to " + std::to_string(widest_png_width) +
+            " pixels, not " + std::string(digits);
       return false;
     }
     file = trim(file.substr(0, gap));
   }
   c.file = std::string(file);
-  if (!c.file.empty()) return true;
-  why = std::string(word) + " needs a file name";
-  return false;
+  return safe_file_name(word, c.file, c.what == script_command::kind::png ? ".png" : ".gif", why);
+}
+
+bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::png;
+  return read_picture(word, rest, c, why);
+}
+
+bool read_record(std::string_view word, std::string_view rest, script_command& c,
+                 std::string& why) {
+  c.what = script_command::kind::record;
+  return read_picture(word, rest, c, why);
 }
 
 bool read_text(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
   c.what = script_command::kind::text;
   c.file = std::string(trim(rest));
-  if (!c.file.empty()) return true;
-  why = std::string(word) + " needs a file name";
+  return safe_file_name(word, c.file, ".txt", why);
+}
+
+// A command that takes nothing after it.
+bool read_bare(std::string_view word, std::string_view rest, script_command::kind what,
+               script_command& c, std::string& why) {
+  c.what = what;
+  if (without_comment(rest).empty()) return true;
+  why = std::string(word) + " takes nothing after it";
   return false;
+}
+
+bool read_idle(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  return read_bare(word, rest, script_command::kind::idle, c, why);
+}
+
+bool read_stop(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  return read_bare(word, rest, script_command::kind::stop, c, why);
+}
+
+bool read_pause(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  return read_bare(word, rest, script_command::kind::pause, c, why);
+}
+
+bool read_caption(std::string_view, std::string_view rest, script_command& c, std::string& why) {
+  c.what = script_command::kind::caption;
+  const std::string_view text = trim(rest);
+  if (text.size() > longest_caption) {
+    why = "a caption is at most " + std::to_string(longest_caption) + " bytes";
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size();) {
+    const long cp = next_code_point(text, i);
+    if (cp < 32 || cp == 127) {
+      why = cp < 0 ? "the caption is not valid UTF-8" : "a caption holds no control characters";
+      return false;
+    }
+  }
+  c.text = std::string(text);
+  return true;
 }
 
 // The next word of the line as a whole number from lo to hi, taken off the front of rest; false
@@ -327,9 +402,11 @@ bool read_speed(std::string_view, std::string_view rest, script_command& c, std:
 
 // Every command the runner takes, in the order the manual lists them.
 constexpr command_form command_forms[] = {
-    {"type", read_type},   {"idle", read_idle},         {"wait", read_wait},
-    {"png", read_png},     {"text", read_text},         {"speed", read_speed},
-    {"click", read_click}, {"doubleclick", read_click}, {"wheel", read_wheel},
+    {"type", read_type},       {"idle", read_idle},         {"wait", read_wait},
+    {"png", read_png},         {"text", read_text},         {"speed", read_speed},
+    {"click", read_click},     {"doubleclick", read_click}, {"wheel", read_wheel},
+    {"record", read_record},   {"stop", read_stop},         {"pause", read_pause},
+    {"caption", read_caption},
 };
 
 std::string command_words() {
@@ -343,6 +420,46 @@ std::string command_words() {
 }
 
 }  // namespace
+
+platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer) {
+  using kind = platform::mouse_event::kind;
+  if (c.what == script_command::kind::wheel) return {kind::wheel, pointer.x, pointer.y, 0, c.steps};
+  pointer = {c.x, c.y};
+  return {c.what == script_command::kind::click ? kind::click : kind::double_click, c.x, c.y, 1, 0};
+}
+
+std::string_view command_word(script_command::kind what) {
+  using kind = script_command::kind;
+  switch (what) {
+    case kind::type:
+      return "type";
+    case kind::idle:
+      return "idle";
+    case kind::wait:
+      return "wait";
+    case kind::png:
+      return "png";
+    case kind::text:
+      return "text";
+    case kind::speed:
+      return "speed";
+    case kind::click:
+      return "click";
+    case kind::double_click:
+      return "doubleclick";
+    case kind::wheel:
+      return "wheel";
+    case kind::record:
+      return "record";
+    case kind::stop:
+      return "stop";
+    case kind::pause:
+      return "pause";
+    case kind::caption:
+      return "caption";
+  }
+  return "";
+}
 
 bool parse_script(std::string_view text, std::vector<script_command>& commands,
                   std::string& error) {

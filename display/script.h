@@ -20,6 +20,20 @@
 //   wheel N     N steps of the mouse wheel (-127..127), positive away from the user, where the
 //               last click was (the middle of the screen before any)
 //   A program that reads no mouse sees none of these.
+//   record FILE [WIDTH]
+//               records the screen into an animated GIF from here on: a frame whenever the
+//               screen changed, at most 25 a second of the program's clock; WIDTH as for png
+//   stop        ends the recording (the end of the script ends it too)
+//   pause       waits for the teacher when the lesson plays in the window (Space or the right
+//               arrow goes on); a run without a window goes straight on
+//   caption TEXT
+//               says TEXT above the lesson (the window's title, the line under the page's
+//               screen) until the next caption; an empty TEXT takes the caption away
+//
+// A file name is relative: it names a file in the current folder or below it, with the command's
+// own extension (.png, .txt, .gif). An absolute name, one that climbs out with a ".." part, or
+// one with a hidden part (starting with a dot) is refused, so a lesson from elsewhere writes
+// nowhere else and replaces no other kind of file.
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle, wait or
 // speed line from a '#'; blank lines are skipped.
@@ -29,19 +43,37 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/keys.h"
+#include "platform/video_memory.h"
+
 namespace display {
 
 struct script_command {
-  enum class kind { type, idle, wait, png, text, speed, click, double_click, wheel };
+  enum class kind {
+    type,
+    idle,
+    wait,
+    png,
+    text,
+    speed,
+    click,
+    double_click,
+    wheel,
+    record,
+    stop,
+    pause,
+    caption
+  };
   kind what = kind::idle;
   int line = 0;
   std::string keys;        // type: key bytes, an extended key as 0 and its scan code
   std::int64_t ms = 0;     // wait
-  std::string file;        // png, text
-  int width = 0;           // png: the width of the 4:3 picture; 0 for the 640 x 350 screen
+  std::string file;        // png, text, record
+  int width = 0;           // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
   std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
   int x = 0, y = 0;        // click, doubleclick: the screen pixel
   int steps = 0;           // wheel
+  std::string text;        // caption: UTF-8, as written
 };
 
 // The longest wait a line may ask for: one day of program time.
@@ -52,11 +84,24 @@ inline constexpr std::int64_t longest_wait_ms = 24LL * 3600 * 1000;
 inline constexpr int narrowest_png_width = 640;
 inline constexpr int widest_png_width = 5120;
 
+// The longest caption, in bytes: a title bar's worth.
+inline constexpr std::size_t longest_caption = 200;
+
 // Parses a whole script; on a bad line, false and "line N: why" in error.
 bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);
 
 // A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
 bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);
+
+// Where the wheel turns: where the last click was, the middle of the screen before any.
+struct script_pointer {
+  int x = platform::screen_width / 2, y = platform::screen_height / 2;
+};
+// The mouse event a click, doubleclick or wheel command sends; a click moves the pointer.
+platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer);
+
+// The word of a command, as a script writes it ("type", "caption").
+std::string_view command_word(script_command::kind what);
 
 // The key bytes that the TEXT of a type line stands for; on a fault, false and why.
 bool parse_keys(std::string_view text, std::string& bytes, std::string& error);

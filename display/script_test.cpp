@@ -66,11 +66,8 @@ TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_
       {"png shot.png 1280", "shot.png", 1280},
       {"png  sheet one.png\t 640  ", "sheet one.png", 640},
       {"png a.png 5120", "a.png", 5120},
-      {"png 1280", "1280", 0},                        // one word is the file name
-      {"png shot.png 1280px", "shot.png 1280px", 0},  // not a number: part of the name
-      {"png shot.png -", "shot.png -", 0},
-      {"png shot.png v1.2", "shot.png v1.2", 0},
-      {"text notes 1280", "notes 1280", 0},  // text takes no width
+      {"png 1280.png", "1280.png", 0},               // one word is the file name
+      {"text notes 1280.txt", "notes 1280.txt", 0},  // text takes no width
   };
   for (const example& e : examples) {
     std::vector<script_command> c;
@@ -79,6 +76,87 @@ TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_
     ASSERT_EQ(c.size(), 1u);
     EXPECT_EQ(c[0].file, e.file) << e.line;
     EXPECT_EQ(c[0].width, e.width) << e.line;
+  }
+}
+
+TEST(headless_script, reads_the_lesson_commands) {
+  const std::string text =
+      "caption  The chaos game: a triangle  \n"
+      "record shots/run.gif\n"
+      "record wide.gif 800\n"
+      "pause\n"
+      "stop  # the end\n"
+      "caption\n";
+  std::vector<script_command> c;
+  std::string error;
+  ASSERT_TRUE(parse_script(text, c, error)) << error;
+  ASSERT_EQ(c.size(), 6u);
+  EXPECT_EQ(c[0].what, kind::caption);
+  EXPECT_EQ(c[0].text, "The chaos game: a triangle");
+  EXPECT_EQ(c[1].what, kind::record);
+  EXPECT_EQ(c[1].file, "shots/run.gif");
+  EXPECT_EQ(c[1].width, 0);
+  EXPECT_EQ(c[2].file, "wide.gif");
+  EXPECT_EQ(c[2].width, 800);
+  EXPECT_EQ(c[3].what, kind::pause);
+  EXPECT_EQ(c[4].what, kind::stop);
+  EXPECT_EQ(c[5].what, kind::caption);
+  EXPECT_EQ(c[5].text, "");
+}
+
+// A script from elsewhere writes only files of its commands' kinds, in the current folder or
+// below it, and no hidden one.
+TEST(headless_script, file_names_stay_below_the_current_folder_and_keep_their_kind) {
+  for (const char* line :
+       {"png a..b.png", "text a/b..c/d.txt", "record x/./y.GIF", "png ./a.png 800"}) {
+    std::vector<script_command> c;
+    std::string error;
+    EXPECT_TRUE(parse_script(line, c, error)) << line << ": " << error;
+  }
+  struct example {
+    const char* line;
+    const char* message;
+  };
+  const example refused[] = {
+      {"png /tmp/a.png", "png writes in the current folder or below it, not to /tmp/a.png"},
+      {"text ../notes.txt", "text writes in the current folder or below it, not to"},
+      {"record a/../../b.gif", "record writes in the current folder or below it, not to"},
+      {"png a/.. 800", "png writes in the current folder or below it, not to a/.."},
+      {"text .bashrc", "text writes no hidden file: .bashrc"},
+      {"png .git/x.png", "png writes no hidden file: .git/x.png"},
+      {"text notes.md", "text writes a .txt file, not notes.md"},
+      {"record run.png", "record writes a .gif file, not run.png"},
+      {"png 1280", "png writes a .png file, not 1280"},
+      {"png shot.png 1280px", "png writes a .png file, not shot.png 1280px"},
+      {"png shot.png -", "png writes a .png file, not shot.png -"},
+      {"png shot.png v1.2", "png writes a .png file, not shot.png v1.2"},
+      {"png shots/.png", "png writes no hidden file"},
+      {"png shots/", "png writes a .png file, not shots/"},
+  };
+  for (const example& e : refused) {
+    std::vector<script_command> c;
+    std::string error;
+    EXPECT_FALSE(parse_script(e.line, c, error)) << e.line;
+    EXPECT_NE(error.find(e.message), std::string::npos) << e.line << " gave: " << error;
+  }
+}
+
+// Each command's word reads back as that command.
+TEST(headless_script, every_command_word_parses_as_its_command) {
+  for (kind k : {kind::type, kind::idle, kind::wait, kind::png, kind::text, kind::speed,
+                 kind::record, kind::stop, kind::pause, kind::caption}) {
+    const std::string word(command_word(k));
+    const std::string rest = k == kind::type     ? " x"
+                             : k == kind::wait   ? " 5"
+                             : k == kind::speed  ? " 100"
+                             : k == kind::png    ? " a.png"
+                             : k == kind::text   ? " a.txt"
+                             : k == kind::record ? " a.gif"
+                                                 : "";
+    std::vector<script_command> c;
+    std::string error;
+    ASSERT_TRUE(parse_script(word + rest, c, error)) << word << ": " << error;
+    EXPECT_EQ(c[0].what, k) << word;
   }
 }
 
@@ -149,6 +227,12 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"wheel 128\n", "line 1: wheel's N is a whole number from -127 to 127, not 128"},
       {"wheel -\n", "line 1: wheel's N is a whole number from -127 to 127, not -"},
       {"wheel 99999999999\n", "line 1: wheel's N is a whole number"},
+      {"record\n", "line 1: record needs a file name"},
+      {"record a.gif 100\n", "line 1: the width of a recording is 640 to 5120 pixels, not 100"},
+      {"stop now\n", "line 1: stop takes nothing after it"},
+      {"pause 5\n", "line 1: pause takes nothing after it"},
+      {"caption a\x01b\n", "line 1: a caption holds no control characters"},
+      {"caption \xc3\n", "line 1: the caption is not valid UTF-8"},
   };
   for (const example& e : examples) {
     std::vector<script_command> c;

@@ -22,9 +22,10 @@ TEST(display_usage, the_manual_page_gives_the_usage_text_without_a_fault) {
   for (const std::string& f : faults) ADD_FAILURE() << "doc/chaoslab.1.in " << f;
   EXPECT_EQ(text, usage());
   const std::vector<std::string> lines = lines_of(text);
-  ASSERT_GE(lines.size(), 3u);
+  ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines[0], "usage: chaoslab [--no-graphics] [--speed RATE] [PROGRAM [ARGS...]]");
-  EXPECT_EQ(lines[1], "       chaoslab --headless --script FILE [OPTION]... [PROGRAM [ARGS...]]");
+  EXPECT_EQ(lines[1], "       chaoslab --play LESSON [OPTION]... [PROGRAM [ARGS...]]");
+  EXPECT_EQ(lines[2], "       chaoslab --headless --script FILE [OPTION]... [PROGRAM [ARGS...]]");
   for (const char* heading : {"Options:", "Script commands:", "Exit status:"})
     EXPECT_NE(std::find(lines.begin(), lines.end(), heading), lines.end()) << heading;
 }
@@ -43,9 +44,13 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
     std::string line;
     std::istringstream words(form);
     for (std::string w; words >> w;) {
+      // A file of the command's own kind.
+      const std::string file = line == "text"     ? "notes.txt"
+                               : line == "record" ? "run.gif"
+                                                  : "a.png";
       const std::string example = w == "TEXT"    ? "{enter}"
                                   : w == "MS"    ? "250"
-                                  : w == "FILE"  ? "shot.png"
+                                  : w == "FILE"  ? file
                                   : w == "WIDTH" ? "1280"
                                   : w == "RATE"  ? "1000"
                                   : w == "X"     ? "320"
@@ -59,7 +64,8 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
     EXPECT_TRUE(parse_script(line, parsed, error)) << form << " as \"" << line << "\": " << error;
     ++commands;
   }
-  EXPECT_GE(commands, 7);  // type, idle, wait, png, png with a width, text, speed
+  EXPECT_GE(commands, 11);  // type, idle, wait, png (twice), text, speed, record, stop, pause,
+                            // caption
 }
 
 TEST(display_usage, sets_the_manual_requests_it_knows_as_plain_text) {

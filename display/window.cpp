@@ -13,14 +13,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include "display/child.h"
 #include "display/desktop.h"
+#include "display/headless.h"
 #include "display/mouse.h"
 #include "display/picture.h"
+#include "display/player.h"
 #include "display/presentation.h"
+#include "display/recorder.h"
 #include "display/screenshot.h"
 #include "display/script.h"
 #include "display/window_pace.h"
@@ -244,12 +248,14 @@ void default_size(int& width, int& height) {
 
 class window {
  public:
-  window(platform::video_memory& vm, program_process& program, std::string name)
+  window(platform::video_memory& vm, program_process& program, std::string name,
+         lesson_player* lesson)
       : vm_(vm),
         program_(program),
         name_(std::move(name)),
         frame_(screen_width * screen_height),
-        shown_(screen_width * screen_height) {}
+        shown_(screen_width * screen_height),
+        lesson_(lesson) {}
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
@@ -289,7 +295,7 @@ class window {
     blink_epoch_ = last_activity_ = now_us();
     for (;;) {
       const std::int64_t now = now_us();
-      std::int64_t wait_us = next_check(now) - now;
+      std::int64_t wait_us = std::min(next_check(now), lesson_due_) - now;
       // Standing still, the window sleeps until the blink or news of a change.
       const bool asleep = still(now) && !rest_->fall_asleep(shown_counter_);
       if (still(now) && !asleep) wait_us = 0;
@@ -317,7 +323,8 @@ class window {
   static constexpr std::int64_t quick_for_us = 200000;
 
   bool still(std::int64_t now) const {
-    return !pending_ && now >= quick_until_ && !stale_ && now - last_activity_ >= still_after_us;
+    return !pending_ && now >= quick_until_ && !stale_ && now - last_activity_ >= still_after_us &&
+           !recording_.recording();
   }
 
   std::int64_t next_check(std::int64_t now) const {
@@ -379,14 +386,17 @@ class window {
         key_down(e.key);
         break;
       case SDL_TEXTINPUT:
-        // The text of a display key (a pace key's "-", "=" or "0") is not the program's.
-        if (!drop_text_) type(keys_from_text(e.text.text));
+        // The text of a display key (a pace key's "-", "=" or "0") is not the program's, nor is
+        // any while a lesson plays.
+        if (!drop_text_ && !lesson_playing()) type(keys_from_text(e.text.text));
         drop_text_ = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEWHEEL:
         // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
-        if (const auto m = mouse_event_of(e, presentation_.place())) platform::push_mouse(vm_, *m);
+        // While a lesson plays, neither is a stray click the program's.
+        if (const auto m = mouse_event_of(e, presentation_.place()); m && !lesson_playing())
+          platform::push_mouse(vm_, *m);
         break;
       default:
         if (e.type == program_ended_event_) program_gone_ = true;
@@ -412,6 +422,12 @@ class window {
       }
       return;
     }
+    if (ctrl && key.keysym.scancode == SDL_SCANCODE_F6) {
+      if (key.repeat == 0)
+        show_message(start_or_stop(recording_, vm_, screenshot_directory(),
+                                   running_name(vm_, name_), now_us()));
+      return;
+    }
     if (pace_key(key.keysym, vm_)) {
       drop_text_ = true;
       // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
@@ -423,7 +439,29 @@ class window {
       return;
     }
     if (alt && key.keysym.scancode == SDL_SCANCODE_TAB) return;  // the window manager's
+    if (lesson_playing()) {
+      // The teacher's keys steer the lesson; the program sees no key until it has ended.
+      using k = lesson_player::teacher_key;
+      const SDL_Scancode code = key.keysym.scancode;
+      drop_text_ = true;  // its text too, should the lesson end with it
+      if (key.repeat == 0 &&
+          (code == SDL_SCANCODE_SPACE || code == SDL_SCANCODE_RIGHT || code == SDL_SCANCODE_ESCAPE))
+        lesson_->key(code == SDL_SCANCODE_SPACE   ? k::space
+                     : code == SDL_SCANCODE_RIGHT ? k::right
+                                                  : k::escape,
+                     now_us());
+      return;
+    }
     type(key_code(key.keysym));
+  }
+
+  bool lesson_playing() const { return lesson_ != nullptr && lesson_->playing(); }
+
+  void show_message(const std::string& message) {
+    if (message.empty()) return;
+    title_message_ = message;
+    title_message_until_ = now_us() + title_message_us;
+    last_activity_ = now_us();
   }
 
   void type(const std::string& keys) {
@@ -455,6 +493,11 @@ class window {
 
   // One look at the screen: shows what changed since the last frame, at most once a refresh.
   void frame(std::int64_t now) {
+    if (lesson_ != nullptr) {
+      lesson_due_ = lesson_->play(now);
+      show_message(lesson_->take_message());
+    }
+    recording_.look(vm_, now);
     update_title(now);
     if (const std::uint32_t bells = vm_.bell_counter.load(std::memory_order_relaxed);
         bells != shown_bells_) {
@@ -551,6 +594,8 @@ class window {
 
   void update_title(std::int64_t now) {
     std::string title = running_name(vm_, name_) + pace_title(vm_);
+    if (lesson_ != nullptr && !lesson_->title().empty()) title += " - " + lesson_->title();
+    if (recording_.recording()) title += " - recording to " + recording_.path();
     if (!title_message_.empty()) {
       if (now < title_message_until_)
         title += " - " + title_message_;
@@ -594,6 +639,9 @@ class window {
   int cursor_row_ = 0, cursor_column_ = 0;
   std::string title_, title_message_;
   std::int64_t title_message_until_ = 0;
+  lesson_player* lesson_;  // the lesson playing, if any
+  std::int64_t lesson_due_ = lesson_player::never;
+  recorder recording_;  // Ctrl+F6
 };
 
 }  // namespace
@@ -608,10 +656,15 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
 }
 
 int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed,
-               const std::vector<std::string>& arguments) {
+               const std::vector<std::string>& arguments, const std::string& lesson) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
+    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    return 2;
+  }
+  std::vector<script_command> commands;
+  if (!lesson.empty() && !read_script(lesson, commands, error)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return 2;
   }
@@ -622,6 +675,8 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
   }
   screen.memory().graphics_available = no_graphics ? 0 : 1;
   screen.memory().pace_rate.store(speed, std::memory_order_relaxed);
+  std::optional<lesson_player> player;
+  if (!lesson.empty()) player.emplace(screen.memory(), std::move(commands));
   // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred
   // pixels); through OpenGL every update would redraw the whole window, which costs a lot
   // where OpenGL is done in software.
@@ -649,7 +704,7 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
     return 1;
   }
   program_process program;
-  window w(screen.memory(), program, base_name(*path));
+  window w(screen.memory(), program, base_name(*path), player ? &*player : nullptr);
   if (!w.open(error)) {
     std::fprintf(stderr, "chaoslab: cannot open a window: %s\n", error.c_str());
     return 1;

@@ -37,7 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(c.ms >= 0 && c.ms <= display::longest_wait_ms);
           break;
         case display::script_command::kind::png:
+        case display::script_command::kind::record:
           check(!c.file.empty());
+          // Only names in the current folder or below it.
+          check(c.file.front() != '/' && c.file.find("..") != 0);
           // The raw screen, or a 4:3 picture of a width the runner can always make.
           check(c.width == 0 ||
                 (c.width >= display::narrowest_png_width && c.width <= display::widest_png_width));
@@ -48,7 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(!c.file.empty());
           check(c.width == 0);
           break;
+        case display::script_command::kind::caption:
+          check(c.text.size() <= display::longest_caption);
+          break;
         case display::script_command::kind::idle:
+        case display::script_command::kind::stop:
+        case display::script_command::kind::pause:
           break;
         case display::script_command::kind::speed:
           check(c.rate <= platform::highest_pace_rate);

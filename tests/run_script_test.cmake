@@ -9,6 +9,14 @@ endif()
 string(REPLACE "|" ";" extra "${EXTRA}")
 string(REPLACE "|" ";" arguments "${ARGS}")
 
+set(script ${SCRIPT})
+if(AFTER)
+  file(READ ${SCRIPT} text)
+  string(REPLACE "|" "\n" after "${AFTER}")
+  set(script ${WORKDIR}/played.script)
+  file(WRITE ${script} "${text}\n${after}\n")
+endif()
+
 set(runner ${RUNNER})
 set(program ${PROGRAM})
 if(ALONE)
@@ -24,7 +32,7 @@ foreach(run RANGE 1 ${RUNS})
     set(dir ${WORKDIR}/run${run})
     file(MAKE_DIRECTORY ${dir})
   endif()
-  execute_process(COMMAND ${runner} --headless --script ${SCRIPT} ${extra} ${program} ${arguments}
+  execute_process(COMMAND ${runner} --headless --script ${script} ${extra} ${program} ${arguments}
                   WORKING_DIRECTORY ${dir} RESULT_VARIABLE code ERROR_VARIABLE stderr
                   TIMEOUT 240)
   file(WRITE ${dir}/stderr "${stderr}")

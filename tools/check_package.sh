@@ -28,7 +28,11 @@ expected=(usr/libexec/chaoslab/chaoslab
           usr/share/icons/hicolor/256x256/apps/chaoslab.png
           usr/share/man/man1/chaoslab.1.gz
           usr/share/doc/chaoslab/copyright
-          usr/share/doc/chaoslab/changelog.gz)
+          usr/share/doc/chaoslab/changelog.gz
+          usr/share/chaoslab/lessons/chaos-game.script
+          usr/share/chaoslab/lessons/population.script
+          usr/share/chaoslab/lessons/mandelbrot.script
+          usr/share/chaoslab/lessons/lorenz.script)
 while read -r build _; do
   expected+=("usr/libexec/chaoslab/$build")
 done < <(grep -Ev '^[[:space:]]*(#|$)' programs.list)
@@ -39,7 +43,7 @@ metainfo=$(grep -E '^usr/share/metainfo/[^/]+\.metainfo\.xml$' "$work/contents" 
 [ -n "$metainfo" ] || fault "the package has no AppStream metainfo"
 
 depends=$(dpkg-deb --field "$deb" Depends)
-for library in libsdl2 libpng libc6; do
+for library in libsdl2 libpng libgif libc6; do
   [[ "$depends" == *"$library"* ]] || fault "Depends does not name $library: $depends"
 done
 

@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 use=${1:-tests}
-window=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev)
+window=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev)
 # The browser edition: the compiler (whose JavaScript passes need node-acorn), and Python for the
 # local server of tools/web.sh.
 web=(cmake ninja-build emscripten node-acorn python3)

@@ -12,17 +12,22 @@
   const ready = () => window.chaoslab && window.chaoslab.ready() && Module._chaoslab_pace;
   const words = (rate) => (rate === 0 ? 'full' : rate + ' a second');
 
+  function addRate(rate) {
+    if ([...control.options].some((o) => o.value === String(rate))) return;
+    const option = document.createElement('option');
+    option.value = String(rate);
+    option.textContent = words(rate);
+    control.appendChild(option);
+  }
+
+  // A rate that is not one of the steps (a lesson's "speed 20000") gets a line of its own.
   function show(rate) {
+    addRate(rate);
     control.value = String(rate);
   }
 
   function fillControl() {
-    for (let i = 0, rate; (rate = Module._chaoslab_pace_rate(i)) >= 0; i++) {
-      const option = document.createElement('option');
-      option.value = String(rate);
-      option.textContent = words(rate);
-      control.appendChild(option);
-    }
+    for (let i = 0, rate; (rate = Module._chaoslab_pace_rate(i)) >= 0; i++) addRate(rate);
     show(Module._chaoslab_pace());
   }
 
@@ -52,5 +57,11 @@
     true,
   );
 
-  window.chaoslabPace = { rate: () => (ready() ? Module._chaoslab_pace() : 0), set: (r) => Module._chaoslab_set_pace(r) };
+  window.chaoslabPace = {
+    rate: () => (ready() ? Module._chaoslab_pace() : 0),
+    set: (rate) => {
+      Module._chaoslab_set_pace(rate);
+      show(Module._chaoslab_pace());
+    },
+  };
 })();

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The window under Xvfb: real key events typed with xdotool reach keyprobe as the machine's key
 # codes (its check screen turns green and blue only for exactly the right codes), the screen is
-# shown at 4:3 with black borders, the display keeps Alt+Enter and Ctrl+F5 for itself, and
-# closing or killing the display leaves no process behind.
+# shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5 and Ctrl+F6 (a recording)
+# for itself, a lesson plays with the teacher's keys and gives the keyboard back, and closing or
+# killing the display leaves no process behind.
 # Usage: window_test.sh CHAOSLAB WORKDIR. Exits 77 (skipped) when Xvfb or the tools are missing.
 set -uo pipefail
 # xdotool types text through the locale's character set: 'é' needs a UTF-8 one, which minimal
@@ -50,7 +51,7 @@ gone_soon() {
 }
 
 start_display() {
-  "$chaoslab" keyprobe 2>>chaoslab.err &
+  "$chaoslab" "$@" keyprobe 2>>chaoslab.err &
   display_pid=$!
   pids+=("$display_pid")
   window=$(timeout 20 xdotool search --sync --name '^keyprobe' | head -n1)
@@ -141,6 +142,18 @@ shoot_until wide $((x + 60)) $((y + 250)) 000000 || fail "no black bar on the le
 [ "$(pixel $((x + 767)) $((y + 250)) wide.rgb)" = 5555ff ] || fail "the picture does not end at 769"
 [ "$(pixel $((x + 129)) $((y + 250)) wide.rgb)" = 000000 ] || fail "the picture is wider than 4:3"
 
+# ---- Ctrl+F6 records the window's picture beside the screenshots until Ctrl+F6 again
+xdotool key ctrl+F6
+sleep 0.3
+xdotool key --delay 100 x y
+sleep 0.3
+xdotool key ctrl+F6
+sleep 0.3
+recordings=(pictures/keyprobe-*.gif)
+[ -f "${recordings[0]}" ] || fail "Ctrl+F6 saved no recording"
+frames=$(identify -format '%W:%H ' "${recordings[0]}")
+[[ $frames == "1280:960 1280:960 "* ]] || fail "the recording is not 1280x960 with frames: $frames"
+
 # ---- closing the display ends the program and its guard
 children=$(children_of "$display_pid")
 [ -n "$children" ] || fail "the display has no program running"
@@ -156,6 +169,37 @@ children=$(children_of "$display_pid")
 kill -KILL "$display_pid"
 wait "$display_pid" 2>/dev/null
 for c in $children; do gone_soon "$c" || fail "process $c outlived the killed display"; done
+
+# ---- a lesson: it waits at a pause for Space, keeps other keys from the program, and Esc gives
+# the keyboard back
+title_until() {
+  for _ in $(seq 50); do
+    [ "$(xdotool getwindowname "$window")" = "$1" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+printf 'caption Waiting for the teacher\nidle\npause\ncaption Gone on\ntype g\nidle\npause\n' \
+  >lesson.script
+start_display --play lesson.script
+title_until "keyprobe - Waiting for the teacher (Space goes on)" ||
+  fail "the lesson does not wait at its pause: $(xdotool getwindowname "$window")"
+xdotool key q  # kept from the program: keyprobe would end
+sleep 0.5
+running "$display_pid" || fail "a key of the program's reached it while the lesson played"
+xdotool key space
+title_until "keyprobe - Gone on (Space goes on)" ||
+  fail "Space did not go on: $(xdotool getwindowname "$window")"
+read -r x y w h < <(geometry)
+shoot_until lesson $((x + w * 53 / 100)) $((y + h / 2)) 555555 ||
+  fail "the lesson did not type g: see $workdir/lesson.png"
+xdotool key Escape
+title_until "keyprobe - the lesson stopped: the keyboard is yours" ||
+  fail "Esc did not stop the lesson: $(xdotool getwindowname "$window")"
+xdotool key --delay 200 q q  # the graphics screen's key, then the menu's Quit
+timeout 10 tail --pid="$display_pid" -f /dev/null || fail "the keyboard is not the user's after Esc"
+wait "$display_pid"
+[ $? = 0 ] || fail "keyprobe did not quit with 0 after the lesson"
 
 # ---- a crash closes the window with a one-line reason
 start_display

@@ -553,3 +553,5 @@ test('the pace keys and the speed control set the rate that every program keeps'
     assert.equal(await page.title(), 'cornerhop - chaoslab');
   });
 });
+
+import './lesson.mjs';

@@ -1,0 +1,268 @@
+// The page's lessons and recordings. ?lesson=lessons/NAME.script plays a lesson of the site on the
+// page's screen, as chaoslab --play does in the window: the script is read by the suite's own
+// parser (web/page_lesson.cpp), its captions show on a line under the screen, and while it plays
+// the keyboard is the teacher's: Space pauses and goes on, the right arrow takes the next step
+// now, Esc stops the lesson and gives the keyboard back; other keys never reach the program.
+// The Record button records the canvas with the browser's MediaRecorder and offers the WebM file.
+'use strict';
+
+(function () {
+  const IDLE_LOOK_MS = 20, LONGEST_IDLE_MS = 60000, FRAMES_A_SECOND = 25;
+  // Only the site's own lessons: a name in its lessons folder, nothing from elsewhere.
+  const LESSON_ADDRESS = /^lessons\/[A-Za-z0-9][A-Za-z0-9_-]*\.script$/;
+
+  const Module = (window.Module = window.Module || {});
+  const canvas = document.getElementById('screen');
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // ---------------------------------------------------------------------- the caption line
+
+  // With a lesson in the address the line is there from the start, so the screen above keeps its
+  // size as captions come and go.
+  const lesson = new URLSearchParams(window.location.search).get('lesson');
+  const captionLine = document.createElement('p');
+  captionLine.id = 'caption';
+  captionLine.setAttribute('aria-live', 'polite');
+  captionLine.hidden = !lesson;
+  document.getElementById('screen-area').after(captionLine);
+  window.dispatchEvent(new Event('resize'));  // the presenter sizes the screen to what is left
+
+  function showCaption(text) {
+    captionLine.textContent = text === '' ? '\u00a0' : text;
+  }
+
+  // ---------------------------------------------------------------------- the lesson player
+
+  const player = {
+    playing: false, paused: false, oneStep: false, cut: false, atPause: false, caption: '',
+  };
+
+  function showState() {
+    let note = '';
+    if (player.paused) note = ' (paused: Space goes on)';
+    else if (player.atPause) note = ' (Space goes on)';
+    showCaption(player.playing ? (player.caption + note).trim() : player.caption);
+  }
+
+  // Reads the commands the suite's parser made of the lesson: [{ word, ms, keys, text, mouse }].
+  function parseLesson(text) {
+    const bytes = new TextEncoder().encode(text);
+    if (bytes.length > Module._chaoslab_lesson_buffer_size()) throw new Error('the lesson is too long');
+    const buffer = Module._chaoslab_lesson_buffer();
+    Module.HEAPU8.set(bytes, buffer);
+    const n = Module._chaoslab_parse_lesson(bytes.length);
+    const out = new TextDecoder().decode(Module.HEAPU8.slice(buffer, buffer + Math.abs(n)));
+    if (n < 0) throw new Error(out);
+    return out.split('\x1e').filter((c) => c !== '').map((c) => {
+      const [word, ms, hex, caption, mouse] = c.split('\x1f');
+      const keys = [];
+      for (let i = 0; i < hex.length; i += 2) keys.push(parseInt(hex.slice(i, i + 2), 16));
+      return { word, ms: Number(ms), keys, text: caption, mouse: mouse.trim().split(' ').map(Number) };
+    });
+  }
+
+  // Waits while the teacher holds the lesson still; a step of the right arrow lets one command
+  // that waits begin.
+  async function whileStill() {
+    while (player.paused && !player.oneStep) await sleep(IDLE_LOOK_MS);
+    if (player.paused) player.oneStep = false;
+  }
+
+  // Waits until done() or the right arrow; the time counts only while the lesson goes on.
+  async function waitFor(done) {
+    player.cut = false;
+    let waited = 0, last = performance.now();
+    while (!player.cut && player.playing) {
+      const now = performance.now();
+      if (!player.paused) waited += now - last;
+      last = now;
+      if (!player.paused && done(waited)) return;
+      await sleep(IDLE_LOOK_MS);
+    }
+  }
+
+  async function type(keys) {
+    for (let i = 0; i < keys.length && player.playing;) {
+      const n = keys[i] === 0 && i + 1 < keys.length ? 2 : 1;
+      // A full ring takes the rest as the program reads what waits.
+      if (Module._chaoslab_type_key(keys[i], n === 2 ? keys[i + 1] : 0, n) !== 0) i += n;
+      else await sleep(IDLE_LOOK_MS);
+    }
+  }
+
+  async function play(commands) {
+    player.playing = true;
+    for (const c of commands) {
+      if (!player.playing) break;
+      if (c.word === 'wait' || c.word === 'idle' || c.word === 'pause') await whileStill();
+      switch (c.word) {
+        case 'type':
+          await type(c.keys);
+          break;
+        case 'idle':
+          await waitFor((waited) => chaoslab.waiting() || waited >= LONGEST_IDLE_MS);
+          break;
+        case 'wait':
+          await waitFor((waited) => waited >= c.ms);
+          break;
+        case 'pause':
+          player.atPause = true;
+          showState();
+          await waitFor(() => false);
+          player.atPause = false;
+          break;
+        case 'caption':
+          player.caption = c.text;
+          break;
+        case 'click':
+        case 'doubleclick':
+        case 'wheel':
+          Module._chaoslab_mouse(...c.mouse);  // what, x, y, button, steps
+          break;
+        case 'speed':
+          chaoslabPace.set(c.ms);  // the rate, where a wait has its milliseconds
+          break;
+        case 'record':
+          startRecording();
+          break;
+        case 'stop':
+          stopRecording();
+          break;
+        case 'png':
+        case 'text':
+          console.info(`chaoslab: the page writes no files (${c.word} ${c.text}); the lesson goes on`);
+          break;
+        default:
+          console.info(`chaoslab: the page does not play ${c.word}; the lesson goes on`);
+      }
+      showState();
+    }
+    finish('the lesson is over: the keyboard is yours');
+  }
+
+  function finish(message) {
+    if (!player.playing) return;
+    player.playing = false;
+    player.caption = '';
+    stopRecording();
+    showCaption(message);
+    setTimeout(() => {
+      if (!player.playing && captionLine.textContent === message) showCaption('');
+    }, 4000);
+  }
+
+  // While a lesson plays, a stray click or wheel on the screen is not the program's either.
+  for (const type of ['click', 'wheel']) {
+    canvas.addEventListener(type, (e) => {
+      if (player.playing) e.stopImmediatePropagation();
+    }, { capture: true });
+  }
+
+  // The teacher's keys, before the presenter sees any key.
+  window.addEventListener('keydown', (e) => {
+    if (!player.playing || e.isComposing) return;
+    // The display's own keys stay the display's: full screen, screenshot, the pace.
+    if ((e.altKey && e.key === 'Enter') || (e.ctrlKey && ['F5', '-', '_', '+', '=', '0'].includes(e.key)))
+      return;
+    e.preventDefault();
+    e.stopImmediatePropagation();
+    if (e.repeat) return;
+    if (e.key === ' ') {
+      if (player.paused) player.paused = false;
+      else if (player.atPause) player.cut = true;
+      else player.paused = true;
+    } else if (e.key === 'ArrowRight') {
+      player.cut = true;
+      player.oneStep = player.paused;
+    } else if (e.key === 'Escape') {
+      finish('the lesson stopped: the keyboard is yours');
+      return;
+    }
+    showState();
+  }, true);
+
+  async function startLesson(address) {
+    if (!LESSON_ADDRESS.test(address)) {
+      showCaption(`No lesson "${address}": the page plays lessons/NAME.script of its own site.`);
+      return;
+    }
+    let commands;
+    try {
+      const response = await fetch(address, { cache: 'no-cache' });
+      if (!response.ok) throw new Error(`${address} cannot be read (${response.status})`);
+      commands = parseLesson(await response.text());
+    } catch (e) {
+      showCaption(`The lesson cannot be played: ${e.message}`);
+      return;
+    }
+    canvas.focus();
+    play(commands);
+  }
+
+  // ---------------------------------------------------------------------- recordings
+
+  let recorder = null, recorded = [];
+  const recordButton = document.createElement('button');
+  recordButton.type = 'button';
+  recordButton.id = 'record';
+  recordButton.textContent = 'Record';
+  document.getElementById('screenshot').after(recordButton);
+  recordButton.addEventListener('click', () => {
+    if (recorder) stopRecording();
+    else startRecording();
+    canvas.focus();
+  });
+
+  function startRecording() {
+    if (recorder || typeof MediaRecorder === 'undefined' || !canvas.captureStream) return;
+    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+                   .find((t) => MediaRecorder.isTypeSupported(t));
+    if (!type) return;
+    recorded = [];
+    recorder = new MediaRecorder(canvas.captureStream(FRAMES_A_SECOND), { mimeType: type });
+    recorder.ondataavailable = (e) => {
+      if (e.data.size > 0) recorded.push(e.data);
+    };
+    recorder.onstop = () => offerRecording(new Blob(recorded, { type: 'video/webm' }));
+    recorder.start(1000);
+    recordButton.textContent = 'Stop recording';
+    recordButton.setAttribute('aria-pressed', 'true');
+  }
+
+  function stopRecording() {
+    if (!recorder) return;
+    recorder.stop();
+    recorder = null;
+    recordButton.textContent = 'Record';
+    recordButton.setAttribute('aria-pressed', 'false');
+  }
+
+  function offerRecording(blob) {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    const name = `${document.title.split(' - ')[0] || 'chaoslab'}-${d.getFullYear()}` +
+                 `${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}` +
+                 `${two(d.getMinutes())}${two(d.getSeconds())}.webm`;
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.id = 'recording';
+    document.getElementById('recording')?.remove();
+    document.body.appendChild(link);
+    link.click();
+    window.chaoslabRecording = { name, size: blob.size };
+  }
+
+  // ---------------------------------------------------------------------- start
+
+  showCaption('');
+  const started = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    if (started) started();
+    if (lesson) startLesson(lesson);
+  };
+  window.chaoslabLesson = {
+    playing: () => player.playing,
+    caption: () => (captionLine.hidden ? '' : captionLine.textContent.replace('\u00a0', '')),
+  };
+})();
