@@ -214,10 +214,15 @@
   });
 
   function startRecording() {
-    if (recorder || typeof MediaRecorder === 'undefined' || !canvas.captureStream) return;
-    const type = ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
+    if (recorder) return;
+    const type = typeof MediaRecorder !== 'undefined' && canvas.captureStream &&
+                 ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
                    .find((t) => MediaRecorder.isTypeSupported(t));
-    if (!type) return;
+    if (!type) {
+      // An engine without a WebM recorder (WebKit's) says so rather than doing nothing.
+      window.chaoslab.say('This browser cannot record the screen: it has no WebM recorder.');
+      return;
+    }
     recorded = [];
     recorder = new MediaRecorder(canvas.captureStream(FRAMES_A_SECOND), { mimeType: type });
     recorder.ondataavailable = (e) => {

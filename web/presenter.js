@@ -747,6 +747,7 @@
     polls: () => Module._chaoslab_polls(),
     title: () => readTitle(),
     status: () => status.textContent,
+    say: (text) => showStatus(text),  // a passing message under the screen, for the page's parts
     notice: () => (notice.hidden ? '' : notice.textContent),
     screenText: () => screenText.textContent,
     scale: () => ({ x: scaleX, y: scaleY }),
