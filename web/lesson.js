@@ -38,10 +38,11 @@
   };
 
   function showState() {
+    if (!player.playing) return;  // a lesson that has ended keeps the words finish() gave it
     let note = '';
     if (player.paused) note = ' (paused: Space goes on)';
     else if (player.atPause) note = ' (Space goes on)';
-    showCaption(player.playing ? (player.caption + note).trim() : player.caption);
+    showCaption((player.caption + note).trim());
   }
 
   // Reads the commands the suite's parser made of the lesson: [{ word, ms, keys, text, mouse }].

@@ -26,9 +26,7 @@ async function captionIs(page, text, timeout = 15000) {
     .catch(async () => assert.fail(`the caption reads "${await caption(page)}", not "${text}"`));
 }
 
-// In WebKit the caption that says the lesson stopped is now and then missed (not yet understood).
-test('a lesson of the site plays with its captions, waits for Space and gives the keyboard back',
-     { skip: engineName === 'webkit' && 'the stop caption is sometimes missed in WebKit' }, async () => {
+test('a lesson of the site plays with its captions, waits for Space and gives the keyboard back', async () => {
   const page = await openSuite(engine, server.url, '?lesson=lessons/chaos-game.script');
   try {
     await captionIs(page, 'The CHAOS Lab: C starts the chaos game');
