@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { openSuite, serveSite, sleep, startEngine, waitFor } from './browser.mjs';
+import { openSuite, play, serveSite, sleep, startEngine, waitFor } from './browser.mjs';
 
 const engineName = process.env.CHAOSLAB_BROWSER || 'chromium';
 let server, engine;
@@ -87,8 +87,9 @@ test('the Record button records the canvas and offers a WebM file', async () => 
     }
     await record();
     assert.equal(await label(), 'Stop recording');
-    await page.press('c');  // something to see: the chaos game's menu
-    await sleep(1500);
+    // Something that moves, so that every engine's recorder gets frames (Firefox's takes a frame
+    // only when the canvas changes): the hexagon game growing.
+    await play(page, ['type c', 'idle', 'type h', 'idle', 'type {enter}', 'wait 1500']);
     await record();
     await waitFor(page, () => window.chaoslabRecording, 10000, 'the recording');
     const made = await page.evaluate(() => window.chaoslabRecording);
