@@ -18,6 +18,8 @@ window=(cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev libgif-dev)
 # local server of tools/web.sh.
 web=(cmake ninja-build emscripten node-acorn python3)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy
+       # clang-tidy of ./test.sh checks what differs from main, which git tells
+       git
        # the window tests: an X server of their own, keys typed into it and screenshots of it
        xvfb xdotool imagemagick xauth
        # the Debian package (cpack's dependency list needs dpkg-shlibdeps and file) and the

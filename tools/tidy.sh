@@ -17,7 +17,9 @@ compiled() {
 
 if [ "${1:-}" = "--changed" ]; then
   base=${TIDY_BASE:-main}
-  if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+  if ! command -v git >/dev/null || ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    base=""  # a copy that is no git checkout: nothing to compare with
+  elif ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
     # A clone with no branch of that name (CI checks out one commit): its remote's, if any.
     if git rev-parse --verify --quiet "origin/$base^{commit}" >/dev/null; then
       base=origin/$base
@@ -26,7 +28,7 @@ if [ "${1:-}" = "--changed" ]; then
     fi
   fi
   if [ -z "$base" ]; then
-    echo "clang-tidy: no $TIDY_BASE or main to compare with; checking every file"
+    echo "clang-tidy: no ${TIDY_BASE:-main} to compare with; checking every file"
     mapfile -t files < <(compiled)
   else
     from=$(git merge-base "$base" HEAD 2>/dev/null || git rev-parse "$base")

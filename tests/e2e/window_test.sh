@@ -34,7 +34,9 @@ fail() {
 }
 
 # A private X server on a free display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.log &
+# No key repeats of its own: on a loaded machine a key held between xdotool's press and release
+# past the repeat delay would type twice.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>display.txt 2>xvfb.log &
 pids+=($!)
 for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.log)"
@@ -57,6 +59,12 @@ start_display() {
   window=$(timeout 20 xdotool search --sync --name '^keyprobe' | head -n1)
   [ -n "$window" ] || fail "no keyprobe window appeared"
   xdotool windowfocus --sync "$window"
+  # Keys are typed once keyprobe shows its menu: on a loaded machine the program may start well
+  # after its window opens.
+  local gx gy gw gh
+  read -r gx gy gw gh < <(geometry)
+  shoot_until started $((gx + gw / 2)) $((gy + gh / 50)) 0000aa ||
+    fail "waited 10 s for keyprobe's menu (its blue top row at ($((gx + gw / 2)), $((gy + gh / 50))))"
   sleep 0.3
 }
 
