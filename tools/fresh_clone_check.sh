@@ -4,7 +4,8 @@
 # into that user's home, runs ./run.sh until the suite's menu shows in a window, then ./test.sh,
 # and reports each step's time and result, with how many packages ./run.sh installed.
 # Needs root (debootstrap, chroot, mounts) and the Debian mirror, so it is run by hand, not in CI.
-# Usage: tools/fresh_clone_check.sh   KEEP=1 keeps build/fresh-clone; MIRROR names another mirror;
+# Usage: tools/fresh_clone_check.sh   KEEP=1 keeps build/fresh-clone; MIRROR (and SECURITY_MIRROR)
+# name other mirrors;
 # SKIP_TESTS=1 stops after ./run.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -59,6 +60,10 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 # What an installed system has and debootstrap leaves out: its own name, which sudo looks up.
 printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n' "$(hostname)" >"$root/etc/hosts"
 as_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root "$@"; }
+# An installed Debian 12 follows its updates and security updates; debootstrap names neither.
+security="${SECURITY_MIRROR:-${mirror%/debian}/debian-security}"
+printf 'deb %s bookworm main\ndeb %s bookworm-updates main\ndeb %s bookworm-security main\n' \
+  "$mirror" "$mirror" "$security" >"$root/etc/apt/sources.list"
 as_root apt-get update -q >>"$log/debootstrap.log" 2>&1
 as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends sudo \
   >>"$log/debootstrap.log" 2>&1 || { tail -n 20 "$log/debootstrap.log" >&2; exit 1; }
