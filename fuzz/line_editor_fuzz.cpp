@@ -6,15 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/check.h"
 #include "platform/line_editor.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

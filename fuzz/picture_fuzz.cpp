@@ -11,13 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/check.h"
 #include "platform/numbers.h"
 
-namespace {
+using fuzz::check;
 
-void check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 // Takes bytes from the front of the input; missing bytes read as zero.
 struct reader {

@@ -7,15 +7,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/check.h"
 #include "mm/mm.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,15 +9,10 @@
 #include <vector>
 
 #include "display/script.h"
+#include "fuzz/check.h"
 #include "platform/pace.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,15 +6,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/check.h"
 #include "platform/numbers.h"
 
-namespace {
-
-void check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using fuzz::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view typed(reinterpret_cast<const char*>(data), size);
