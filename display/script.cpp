@@ -199,11 +199,11 @@ namespace {
 // A reader returns false with why the line is refused.
 struct command_form {
   std::string_view word;
+  script_command::kind what;
   bool (*read)(std::string_view word, std::string_view rest, script_command& c, std::string& why);
 };
 
 bool read_type(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::type;
   if (rest.empty()) {
     why = "type needs the text to type";
     return false;
@@ -212,7 +212,6 @@ bool read_type(std::string_view, std::string_view rest, script_command& c, std::
 }
 
 bool read_wait(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::wait;
   const std::string_view ms = without_comment(rest);
   if (ms.empty()) {
     why = "wait needs a number of milliseconds";
@@ -288,46 +287,19 @@ bool read_picture(std::string_view word, std::string_view rest, script_command& 
   return safe_file_name(word, c.file, c.what == script_command::kind::png ? ".png" : ".gif", why);
 }
 
-bool read_png(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::png;
-  return read_picture(word, rest, c, why);
-}
-
-bool read_record(std::string_view word, std::string_view rest, script_command& c,
-                 std::string& why) {
-  c.what = script_command::kind::record;
-  return read_picture(word, rest, c, why);
-}
-
 bool read_text(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::text;
   c.file = std::string(trim(rest));
   return safe_file_name(word, c.file, ".txt", why);
 }
 
 // A command that takes nothing after it.
-bool read_bare(std::string_view word, std::string_view rest, script_command::kind what,
-               script_command& c, std::string& why) {
-  c.what = what;
+bool read_bare(std::string_view word, std::string_view rest, script_command&, std::string& why) {
   if (without_comment(rest).empty()) return true;
   why = std::string(word) + " takes nothing after it";
   return false;
 }
 
-bool read_idle(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  return read_bare(word, rest, script_command::kind::idle, c, why);
-}
-
-bool read_stop(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  return read_bare(word, rest, script_command::kind::stop, c, why);
-}
-
-bool read_pause(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  return read_bare(word, rest, script_command::kind::pause, c, why);
-}
-
 bool read_caption(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::caption;
   const std::string_view text = trim(rest);
   if (text.size() > longest_caption) {
     why = "a caption is at most " + std::to_string(longest_caption) + " bytes";
@@ -372,7 +344,6 @@ bool read_whole(std::string_view& rest, int lo, int hi, const std::string& what,
 }
 
 bool read_click(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
-  c.what = word == "click" ? script_command::kind::click : script_command::kind::double_click;
   std::string_view numbers = without_comment(rest);
   const std::string w(word);
   if (!read_whole(numbers, 0, 639, w + "'s X", c.x, why) ||
@@ -384,7 +355,6 @@ bool read_click(std::string_view word, std::string_view rest, script_command& c,
 }
 
 bool read_wheel(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::wheel;
   std::string_view number = without_comment(rest);
   if (!read_whole(number, -127, 127, "wheel's N", c.steps, why)) return false;
   if (trim(number).empty()) return true;
@@ -393,7 +363,6 @@ bool read_wheel(std::string_view, std::string_view rest, script_command& c, std:
 }
 
 bool read_speed(std::string_view, std::string_view rest, script_command& c, std::string& why) {
-  c.what = script_command::kind::speed;
   const std::string_view rate = without_comment(rest);
   if (!rate.empty()) return parse_rate(rate, c.rate, why);
   why = "speed needs a number of operations a second (0 for full speed)";
@@ -401,12 +370,15 @@ bool read_speed(std::string_view, std::string_view rest, script_command& c, std:
 }
 
 // Every command the runner takes, in the order the manual lists them.
+using k = script_command::kind;
 constexpr command_form command_forms[] = {
-    {"type", read_type},       {"idle", read_idle},         {"wait", read_wait},
-    {"png", read_png},         {"text", read_text},         {"speed", read_speed},
-    {"click", read_click},     {"doubleclick", read_click}, {"wheel", read_wheel},
-    {"record", read_record},   {"stop", read_stop},         {"pause", read_pause},
-    {"caption", read_caption},
+    {"type", k::type, read_type},          {"idle", k::idle, read_bare},
+    {"wait", k::wait, read_wait},          {"png", k::png, read_picture},
+    {"text", k::text, read_text},          {"speed", k::speed, read_speed},
+    {"click", k::click, read_click},       {"doubleclick", k::double_click, read_click},
+    {"wheel", k::wheel, read_wheel},       {"record", k::record, read_picture},
+    {"stop", k::stop, read_bare},          {"pause", k::pause, read_bare},
+    {"caption", k::caption, read_caption},
 };
 
 std::string command_words() {
@@ -429,35 +401,8 @@ platform::mouse_event script_mouse_event(const script_command& c, script_pointer
 }
 
 std::string_view command_word(script_command::kind what) {
-  using kind = script_command::kind;
-  switch (what) {
-    case kind::type:
-      return "type";
-    case kind::idle:
-      return "idle";
-    case kind::wait:
-      return "wait";
-    case kind::png:
-      return "png";
-    case kind::text:
-      return "text";
-    case kind::speed:
-      return "speed";
-    case kind::click:
-      return "click";
-    case kind::double_click:
-      return "doubleclick";
-    case kind::wheel:
-      return "wheel";
-    case kind::record:
-      return "record";
-    case kind::stop:
-      return "stop";
-    case kind::pause:
-      return "pause";
-    case kind::caption:
-      return "caption";
-  }
+  for (const command_form& f : command_forms)
+    if (f.what == what) return f.word;
   return "";
 }
 
@@ -496,6 +441,7 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands,
                   command_words() + ")");
     script_command c;
     c.line = number;
+    c.what = form->what;
     std::string why;
     if (!form->read(word, rest, c, why)) return fail(why);
     commands.push_back(std::move(c));

@@ -415,11 +415,8 @@ class window {
       return;
     }
     if (ctrl && key.keysym.scancode == SDL_SCANCODE_F5) {
-      if (key.repeat == 0) {
-        title_message_ = save_screenshot(vm_, screenshot_directory(), running_name(vm_, name_));
-        title_message_until_ = now_us() + title_message_us;
-        last_activity_ = now_us();
-      }
+      if (key.repeat == 0)
+        show_message(save_screenshot(vm_, screenshot_directory(), running_name(vm_, name_)));
       return;
     }
     if (ctrl && key.keysym.scancode == SDL_SCANCODE_F6) {
@@ -431,10 +428,7 @@ class window {
     if (pace_key(key.keysym, vm_)) {
       drop_text_ = true;
       // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
-      if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
-        title_message_ = "full speed";
-        title_message_until_ = now_us() + title_message_us;
-      }
+      if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) show_message("full speed");
       last_activity_ = now_us();
       return;
     }
