@@ -4,6 +4,7 @@
 #   CHAOSLAB_BUILD_<b>_FOLDER    the folder of build b
 #   CHAOSLAB_BUILD_<b>_ENTRY     the entry point of build b
 #   CHAOSLAB_MENU_BUILDS         the builds the menu offers, in the order of the list
+#   CHAOSLAB_BUILD_<b>_TITLE     the menu title of build b, where the menu offers it
 # and writes the list's C++ form, generated/chaoslab/program_list.h, and the menu's entries,
 # generated/chaoslab/menu_entries.h.
 function(chaoslab_read_program_list file)
@@ -44,6 +45,7 @@ function(chaoslab_read_program_list file)
       endif()
       list(APPEND menu_keys ${key})
       list(APPEND menu_builds ${build})
+      set(CHAOSLAB_BUILD_${build}_TITLE "${title}" PARENT_SCOPE)
       string(APPEND menu_lines "  X(\"${build}\", \"${title}\", ${hot}) \\\n")
     endif()
     if(build IN_LIST builds)
