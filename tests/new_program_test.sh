@@ -19,8 +19,8 @@ fi
 
 src=$scratch/src
 # Two programs, named to sort before and after every folder of the tree (the includes of a main.cpp
-# are sorted by name), each with a name and a menu key nobody has yet: the first key the generator
-# chooses itself, the second it is given.
+# are sorted by name), each with a name and a menu key nobody has yet: a text program whose key
+# the generator chooses itself, and a drawing program given its key.
 free_name() {
   local name=$1 n=1
   while [ -e "$src/$name" ] || grep -Eq "^[[:space:]]*$name[[:space:]]" "$src/programs.list"; do
@@ -40,7 +40,12 @@ late_key=${free_keys:1:1}
 generate() {
   local name=$1 title=$2 key=$3
   shift 3
-  "$src/tools/new_program.sh" "$name" "$title" "$@" >"$scratch/$name.log" ||
+  local options=()
+  if [ "${1:-}" = --drawing ]; then
+    options=(--drawing)
+    shift
+  fi
+  "$src/tools/new_program.sh" "${options[@]}" "$name" "$title" "$@" >"$scratch/$name.log" ||
     { cat "$scratch/$name.log"; echo "tools/new_program.sh $name \"$title\" $* failed"; exit 1; }
   grep -q "the menu key is $key " "$scratch/$name.log" ||
     { cat "$scratch/$name.log"; echo "tools/new_program.sh did not say it chose the key $key"; exit 1; }
@@ -48,7 +53,7 @@ generate() {
     { echo "programs.list has no line for $name under the key $key"; exit 1; }
 }
 generate "$early" "$early_key Early Newcomer" "$early_key"
-generate "$late" "Late Newcomer $late_key" "$late_key" "$late_key"
+generate "$late" "Late Newcomer $late_key" "$late_key" --drawing "$late_key"
 
 clang-format --dry-run --Werror "$src/$early"/*.cpp "$src/$early"/*.h "$src/$late"/*.cpp \
   "$src/$late"/*.h || { echo "the generated sources are not formatted as .clang-format says"; exit 1; }

@@ -4,7 +4,10 @@
 # line in programs.list, which puts it in the menu under KEY, its line in doc/programs.txt and its
 # title in the README's opening sentence, all formatted as the house formats them. The result
 # builds, passes every test of the suite and shows in the menu with no other edit.
-# Usage: tools/new_program.sh NAME "Title" [KEY]
+# Usage: tools/new_program.sh [--drawing] NAME "Title" [KEY]
+#   --drawing  a drawing program (tools/program_template/drawing/): the title screen, a square on
+#              the graphics screen drawn step by step, an explanation page, Enter / E / Q; without
+#              it a text program (tools/program_template/text/): the title screen and a text page
 #   NAME   the folder, the build, the namespace and the class: a-z, digits and _, a letter first
 #   Title  the menu's entry and the title screen's heading, up to 31 characters
 #   KEY    the menu's key, a capital letter or digit of the title; the first one free if not given
@@ -15,7 +18,12 @@ fail() {
   echo "new_program: $*" >&2
   exit 2
 }
-[ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 NAME \"Title\" [KEY]" >&2; exit 2; }
+kind=text
+if [ "${1:-}" = --drawing ]; then
+  kind=drawing
+  shift
+fi
+[ $# -ge 2 ] && [ $# -le 3 ] || { echo "usage: $0 [--drawing] NAME \"Title\" [KEY]" >&2; exit 2; }
 name=$1
 title=$2
 key=${3:-}
@@ -52,15 +60,18 @@ fi
 [[ "$title" == *"$key"* ]] || fail "the title \"$title\" does not hold the key $key"
 [[ "$taken" != *"$key"* ]] || fail "the key $key is the menu's already ($taken)"
 
-# The folder, from the template: @NAME@, @TITLE@ and @KEY@ replaced, NAME in file names.
+# The folder, from the template: the files every program has (main.cpp, CMakeLists.txt), then
+# those of its kind, with @NAME@, @TITLE@ and @KEY@ replaced and NAME in file names.
 sed_title=$(printf '%s' "$title" | sed -e 's/[|&]/\\&/g')
 while IFS= read -r -d '' source; do
   relative=${source#"$template"/}
+  relative=${relative#"$kind"/}
   relative=${relative%.in}
   target="$root/$name/${relative//NAME/$name}"
   mkdir -p "$(dirname "$target")"
   sed -e "s|@NAME@|$name|g" -e "s|@TITLE@|$sed_title|g" -e "s|@KEY@|$key|g" "$source" >"$target"
-done < <(find "$template" -type f -name '*.in' -print0)
+done < <(find "$template" -maxdepth 1 -type f -name '*.in' -print0
+         find "$template/$kind" -type f -name '*.in' -print0)
 
 # Its lines: the build with its menu key and title, and what it is for the manual page, whose
 # phrase opens with the program's name up to its first colon (doc/programs.txt says why).
@@ -97,7 +108,7 @@ else
   formatted="not formatted (no clang-format here: run tools/format.sh once it is installed)"
 fi
 
-echo "new_program: made $name/ ($formatted), its lines in programs.list and doc/programs.txt;"
+echo "new_program: made $name/, a $kind program ($formatted), its lines in programs.list and doc/programs.txt;"
 echo "  the menu key is $key ($key_origin); $readme_note."
 echo "Next, the places that still say what the program is:"
 printf '  %s: %s\n' \
