@@ -20,17 +20,32 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${CHAOSLAB_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The extended description below the summary; CPack indents its lines and marks the empty one.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "A suite of small programs that each show one idea about chaos and fractals
-to a student at the keyboard: the chaos game, a population model on its way
-from order to chaos, the numbers behind the Mandelbrot set, the orbit of a
-point under Z = Z^2 + C, the Koch snowflake, a three-dimensional fern, the
-bifurcation diagram, a Mandelbrot map to zoom into, the Hilbert curve and the
-Lorenz attractor. Each has the look of an 80 x 25 colour text screen and a
-640 x 350 sixteen-colour graphics screen, steered with single keys and typed
-numbers, in one window at 4:3.
-
-A headless runner plays a program from a script of keys and writes sharp
-4:3 pictures of the screen, the same every time, for worksheets.")
+# The extended description below the summary, its programs those of the menu as the manual page
+# names them (doc/CMakeLists.txt); CPack indents its lines and marks the empty one, and a line
+# stays within 79 columns.
+function(chaoslab_wrap text width out)
+  string(REGEX REPLACE "[ \t\n]+" ";" words "${text}")
+  set(wrapped "")
+  set(line "")
+  foreach(word IN LISTS words)
+    string(LENGTH "${line} ${word}" length)
+    if(line STREQUAL "")
+      set(line "${word}")
+    elseif(length GREATER width)
+      string(APPEND wrapped "${line}\n")
+      set(line "${word}")
+    else()
+      string(APPEND line " ${word}")
+    endif()
+  endforeach()
+  set(${out} "${wrapped}${line}" PARENT_SCOPE)
+endfunction()
+chaoslab_wrap("A suite of small programs that each show one idea about chaos and fractals to a
+student at the keyboard: ${CHAOSLAB_OFFERED_PROGRAMS}. Each has the look of an 80 x 25 colour text
+screen and a 640 x 350 sixteen-colour graphics screen, steered with single keys and typed numbers,
+in one window at 4:3." 76 programs_paragraph)
+chaoslab_wrap("A headless runner plays a program from a script of keys and writes sharp 4:3
+pictures of the screen, the same every time, for worksheets." 76 runner_paragraph)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${programs_paragraph}\n\n${runner_paragraph}")
 
 include(CPack)

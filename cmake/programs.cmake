@@ -4,8 +4,11 @@
 #   CHAOSLAB_BUILD_<b>_FOLDER    the folder of build b
 #   CHAOSLAB_BUILD_<b>_ENTRY     the entry point of build b
 #   CHAOSLAB_MENU_BUILDS         the builds the menu offers, in the order of the list
-# and writes the list's C++ form, generated/chaoslab/program_list.h, and the menu's entries,
-# generated/chaoslab/menu_entries.h.
+#   CHAOSLAB_BUILD_<b>_TITLE     the menu title of build b, where the menu offers it
+# and writes the list's C++ form, generated/chaoslab/program_list.h, the menu's entries,
+# generated/chaoslab/menu_entries.h, and the builds of the registries (suite/registry.cpp):
+# generated/registry/whole/registry_builds.h holds every build, generated/registry/folders/<f>/
+# registry_builds.h those of folder f, for the tests of that folder alone.
 function(chaoslab_read_program_list file)
   # A new line in the list reconfigures the build by itself.
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
@@ -44,6 +47,7 @@ function(chaoslab_read_program_list file)
       endif()
       list(APPEND menu_keys ${key})
       list(APPEND menu_builds ${build})
+      set(CHAOSLAB_BUILD_${build}_TITLE "${title}" PARENT_SCOPE)
       string(APPEND menu_lines "  X(\"${build}\", \"${title}\", ${hot}) \\\n")
     endif()
     if(build IN_LIST builds)
@@ -53,7 +57,9 @@ function(chaoslab_read_program_list file)
     if(NOT folder IN_LIST folders)
       list(APPEND folders ${folder})
       string(APPEND includes "#include \"${folder}/${folder}.h\"\n")
+      set(folder_${folder}_x "")
     endif()
+    string(APPEND folder_${folder}_x "  X(${build}, ${folder}, ${entry}) \\\n")
     set(CHAOSLAB_BUILD_${build}_FOLDER ${folder} PARENT_SCOPE)
     set(CHAOSLAB_BUILD_${build}_ENTRY ${entry} PARENT_SCOPE)
     string(APPEND x_lines "  X(${build}, ${folder}, ${entry}) \\\n")
@@ -69,6 +75,15 @@ function(chaoslab_read_program_list file)
   set(CHAOSLAB_MENU_ENTRIES_X "${menu_lines}")
   configure_file(${PROJECT_SOURCE_DIR}/cmake/menu_entries.h.in
                  ${PROJECT_BINARY_DIR}/generated/chaoslab/menu_entries.h @ONLY)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/program_headers.h.in
-                 ${PROJECT_BINARY_DIR}/generated/chaoslab/program_headers.h @ONLY)
+  set(registries ${PROJECT_BINARY_DIR}/generated/registry)
+  set(CHAOSLAB_REGISTRY_INCLUDES "${includes}")
+  set(CHAOSLAB_REGISTRY_X "${x_lines}")
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/registry_builds.h.in
+                 ${registries}/whole/registry_builds.h @ONLY)
+  foreach(folder IN LISTS folders)
+    set(CHAOSLAB_REGISTRY_INCLUDES "#include \"${folder}/${folder}.h\"\n")
+    set(CHAOSLAB_REGISTRY_X "${folder_${folder}_x}")
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/registry_builds.h.in
+                   ${registries}/folders/${folder}/registry_builds.h @ONLY)
+  endforeach()
 endfunction()

@@ -367,15 +367,6 @@ void cornerhop::hexagon_game() {
 
 // ------------------------------------------------------------------------------ explanation
 
-void cornerhop::explain_theory() {
-  shared::show_framed_page(m_, page_1);
-  page_footer(1);
-  shared::show_framed_page(m_, page_2);
-  page_footer(2);
-  shared::show_framed_page(m_, page_3);
-  page_footer(3);
-}
-
-void cornerhop::page_footer(int page) { shared::page_footer(m_, page, 3, 70); }
+void cornerhop::explain_theory() { shared::show_pages(m_, {page_1, page_2, page_3}); }
 
 }  // namespace cornerhop

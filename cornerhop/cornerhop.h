@@ -52,7 +52,6 @@ class cornerhop {
 
   // ---- explanation pages ----
   void explain_theory();
-  void page_footer(int page);  // "(n of 3)" and the cue; space, Enter or Esc turns the page
 
   platform::machine& m_;
   float speed_ = 3;                // delay factor of the continuous games, 1 (fast) to 9 (slow)

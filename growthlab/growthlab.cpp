@@ -83,8 +83,7 @@ int growthlab::run() {
     if (key_ == escape_key || key_ == "Q") break;
     // T, or Q typed at the prompt: back to the title screen.
   }
-  shared::show_credits(m_, shared::credit_lines::with_last_line);
-  m_.run_program("menu.exe");
+  shared::leave_to_menu(m_, shared::credit_lines::with_last_line);
 }
 
 // ------------------------------------------------------------------------------ plot screen

@@ -162,9 +162,7 @@ int hilbert::run() {
     if (key_ == enter_key) drawing();
     break;  // Esc or Q, on the title screen or the drawing screen
   }
-  m_.set_screen_mode(platform::text_mode);
-  shared::show_credits(m_, shared::credit_lines::with_last_line);
-  m_.run_program("menu.exe");
+  shared::leave_to_menu(m_, shared::credit_lines::with_last_line);
 }
 
 // ------------------------------------------------------------------------------ title screen
@@ -470,18 +468,9 @@ const text_line page_3[] = {
 
 void hilbert::explain() {
   m_.set_screen_mode(platform::text_mode);
-  shared::show_framed_page(m_, page_1);
-  page_footer(1);
-  shared::show_framed_page(m_, page_2);
-  page_footer(2);
-  shared::show_framed_page(m_, page_3);
-  page_footer(3);
-}
-
-void hilbert::page_footer(int page) {
-  // Enter, Space and Esc all turn the page; Esc does not leave the explanation early.
   m_.set_cursor(std::nullopt, std::nullopt, 0);
-  shared::page_footer(m_, page, 3, 70);
+  // Enter, Space and Esc all turn the page; Esc does not leave the explanation early.
+  shared::show_pages(m_, {page_1, page_2, page_3});
 }
 
 }  // namespace hilbert

@@ -98,7 +98,6 @@ class hilbert {
 
   // ---- explanation ----
   void explain();
-  void page_footer(int page);
 
   platform::machine& m_;
 

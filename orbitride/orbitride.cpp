@@ -115,8 +115,7 @@ int orbitride::run_orbitride() {
     list_row_ = 1;
     const std::string key = show_title();
     if (key == escape_key || key == "Q") {
-      shared::show_credits(m_, shared::credit_lines::with_last_line);
-      m_.run_program("menu.exe");
+      shared::leave_to_menu(m_, shared::credit_lines::with_last_line);
     }
     m_.set_screen_mode(graphics_mode);
     draw_orbit_screen();

@@ -100,8 +100,7 @@ int pixeltrack::run_pixeltrack() {
       show_input_screen();
       read_parameters();
       if (quit_ || x_corner_ == 999) {
-        shared::show_credits(m_, shared::credit_lines::without_last_line);
-        m_.run_program("menu.exe");
+        shared::leave_to_menu(m_, shared::credit_lines::without_last_line);
       }
       if (x_corner_ == 99) break;
       choose_display();

@@ -50,6 +50,16 @@ void page_footer(platform::machine& m, int page, int pages, int cue_column) {
                 {platform::keys::space_key, platform::keys::enter_key, platform::keys::escape_key});
 }
 
+void show_pages(platform::machine& m, std::initializer_list<std::span<const text_line>> pages,
+                int cue_column) {
+  const int count = static_cast<int>(pages.size());
+  int page = 0;
+  for (const std::span<const text_line> lines : pages) {
+    show_framed_page(m, lines);
+    page_footer(m, ++page, count, cue_column);
+  }
+}
+
 void show_cue(platform::machine& m, int row, int column, std::string_view cue) {
   print_at(m, row, column, cue, platform::stay);
 }

@@ -41,6 +41,11 @@ void show_page_number(platform::machine& m, int page, int pages, int background)
 // `cue_column`; then waits for Space, Enter or Esc, any of which turns the page.
 void page_footer(platform::machine& m, int page, int pages, int cue_column);
 
+// Explanation pages shown in turn, each framed (show_framed_page) with its footer (page_footer):
+// "(1 of 3)" and the "<Enter>" cue at `cue_column`; Space, Enter or Esc turns every page.
+void show_pages(platform::machine& m, std::initializer_list<std::span<const text_line>> pages,
+                int cue_column = 70);
+
 // The cue of a screen ("<Enter>") at (row, column) in the current colours, without a line end,
 // and its erasure with as many spaces.
 void show_cue(platform::machine& m, int row, int column, std::string_view cue = "<Enter>");

@@ -135,6 +135,12 @@ void show_credits(platform::machine& m, credit_lines lines) {
   m.clear_screen();
 }
 
+void leave_to_menu(platform::machine& m, credit_lines lines) {
+  m.set_screen_mode(platform::text_mode);
+  show_credits(m, lines);
+  m.run_program("menu.exe");
+}
+
 void show_source_credits(platform::machine& m, const std::string& title, int title_column,
                          int detail_column) {
   m.set_colours(1, 7);

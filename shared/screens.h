@@ -59,6 +59,10 @@ enum class credit_lines { without_last_line, with_last_line };
 // with the screen cleared to blue.
 void show_credits(platform::machine& m, credit_lines lines);
 
+// The way back to the suite's menu at a program's end: text mode, the credit screen, then the
+// menu started in the program's place.
+[[noreturn]] void leave_to_menu(platform::machine& m, credit_lines lines);
+
 // The title and credit screen of the drawing programs; returns after Enter, colours 0 on 7.
 void show_source_credits(platform::machine& m, const std::string& title, int title_column,
                          int detail_column);

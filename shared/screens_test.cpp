@@ -231,3 +231,48 @@ TEST(show_source_credits, title_panel_credit_lines_and_enter) {
   s.idle();
   EXPECT_TRUE(returned);
 }
+
+TEST(show_pages, each_page_framed_numbered_and_turned_by_space_enter_or_esc) {
+  using shared::text_line;
+  const text_line first[] = {{3, 10, 3, "The first page"}};
+  const text_line second[] = {{3, 10, 3, "The second page"}};
+  const text_line third[] = {{3, 10, 3, "The third page"}};
+  bool returned = false;
+  session s([&](machine& m) {
+    shared::show_pages(m, {first, second, third});
+    returned = true;
+    m.read_key();
+    return 0;
+  });
+  const char* const turns[] = {" ", "\r", "\x1b"};
+  const char* const titles[] = {"The first page", "The second page", "The third page"};
+  for (int page = 0; page < 3; ++page) {
+    s.idle();
+    EXPECT_EQ(s.text_at(3, 10, 15).substr(0, std::string(titles[page]).size()), titles[page]);
+    EXPECT_EQ(s.text_at(24, 3, 8), "(" + std::to_string(page + 1) + " of 3)");
+    EXPECT_EQ(s.text_at(25, 70, 7), "<Enter>");
+    EXPECT_EQ(s.background(12, 40), 1);
+    EXPECT_FALSE(returned);
+    s.type("x");  // no other key turns a page
+    s.idle();
+    EXPECT_EQ(s.text_at(24, 3, 8), "(" + std::to_string(page + 1) + " of 3)");
+    s.type(turns[page]);
+  }
+  s.idle();
+  EXPECT_TRUE(returned);
+}
+
+TEST(leave_to_menu, from_graphics_the_credits_in_text_mode_then_the_menu) {
+  session s([](machine& m) -> int {
+    m.set_screen_mode(platform::graphics_mode);
+    m.draw_line(0, 0, 639, 349);
+    shared::leave_to_menu(m, shared::credit_lines::with_last_line);
+  });
+  ASSERT_EQ(s.idle(), outcome::idle);
+  EXPECT_EQ(s.mode(), platform::text_mode);
+  EXPECT_EQ(s.text_at(13, 40, 8), "chaoslab");
+  EXPECT_EQ(s.text_at(19, 40, 30), "Thank you for exploring chaos!");
+  s.type("\r");
+  EXPECT_EQ(s.idle(), outcome::ended);
+  EXPECT_EQ(s.started_program(), "menu.exe");
+}

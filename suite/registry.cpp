@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "chaoslab/program_headers.h"
-#include "chaoslab/program_list.h"
 #include "platform/programs.h"
+// The builds of this registry: every build of the suite, or one folder's (suite/CMakeLists.txt).
+#include "registry_builds.h"
 
 namespace suite {
 
 namespace {
 #define CHAOSLAB_REGISTRY_ENTRY(build, folder, entry) program{#build, #folder, &entry},
-constexpr program registry[] = {CHAOSLAB_PROGRAM_LIST(CHAOSLAB_REGISTRY_ENTRY)};
+constexpr program registry[] = {CHAOSLAB_REGISTRY_BUILDS(CHAOSLAB_REGISTRY_ENTRY)};
 #undef CHAOSLAB_REGISTRY_ENTRY
 }  // namespace
 

@@ -1,6 +1,8 @@
 #pragma once
 // Every program of the suite in one process: the builds of programs.list with their entry points,
-// found by the names programs start them by ("menu.exe").
+// found by the names programs start them by ("menu.exe"). A program's own tests link the registry
+// of its folder's builds alone (FOLDER_registry); what starts programs of several folders links
+// the whole one (chaoslab_registry).
 
 #include <span>
 #include <string_view>
@@ -15,7 +17,7 @@ struct program {
   platform::entry_point entry;
 };
 
-// Every build, in the order of programs.list.
+// Every build of this registry, in the order of programs.list.
 std::span<const program> programs();
 
 // The build a program-start name stands for ("menu.exe", "menu.EXE", "menu"), or nullptr when

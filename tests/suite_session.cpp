@@ -9,7 +9,9 @@ namespace {
 platform::entry_point entry_of(std::string_view build) {
   const suite::program* p = suite::find_program(build);
   if (p == nullptr)
-    throw std::invalid_argument("programs.list names no build " + std::string(build));
+    throw std::invalid_argument("no build " + std::string(build) +
+                                " in this test's registry (a program's tests link its own "
+                                "folder's builds; chaoslab_suite_session links them all)");
   return p->entry;
 }
 

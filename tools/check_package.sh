@@ -5,9 +5,11 @@
 # and the manual page pass their validators, and the suite runs from the unpacked files.
 # Usage: tools/check_package.sh chaoslab_VERSION_ARCH.deb
 set -euo pipefail
-cd "$(dirname "$0")/.."
-[ $# -eq 1 ] && [ -f "$1" ] || { echo "usage: $0 chaoslab_VERSION_ARCH.deb" >&2; exit 2; }
+[ $# -eq 1 ] || { echo "usage: $0 chaoslab_VERSION_ARCH.deb" >&2; exit 2; }
+[ -f "$1" ] || { echo "check_package: no such package: $1" >&2; exit 2; }
+# The package's path as given, from wherever this was started; the rest runs in the checkout.
 deb="$(realpath "$1")"
+cd "$(dirname "$0")/.."
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 faults=0
@@ -28,11 +30,10 @@ expected=(usr/libexec/chaoslab/chaoslab
           usr/share/icons/hicolor/256x256/apps/chaoslab.png
           usr/share/man/man1/chaoslab.1.gz
           usr/share/doc/chaoslab/copyright
-          usr/share/doc/chaoslab/changelog.gz
-          usr/share/chaoslab/lessons/chaos-game.script
-          usr/share/chaoslab/lessons/population.script
-          usr/share/chaoslab/lessons/mandelbrot.script
-          usr/share/chaoslab/lessons/lorenz.script)
+          usr/share/doc/chaoslab/changelog.gz)
+for lesson in lessons/*.script; do
+  expected+=("usr/share/chaoslab/$lesson")
+done
 while read -r build _; do
   expected+=("usr/libexec/chaoslab/$build")
 done < <(grep -Ev '^[[:space:]]*(#|$)' programs.list)

@@ -1,0 +1,25 @@
+# The README's opening paragraph names every program the menu offers, by the name its line of
+# doc/programs.txt opens with (NAMES, separated by '|'), so the README is not a list of its own
+# that a new program leaves behind. Case and line breaks aside.
+cmake_minimum_required(VERSION 3.25)
+file(READ ${README} text)
+string(REGEX MATCH "^# [^\n]*\n\n[^\n]+(\n[^\n]+)*" opening "${text}")
+if(opening STREQUAL "")
+  message(FATAL_ERROR "${README}: no opening paragraph under its heading")
+endif()
+string(REGEX REPLACE "[ \t\n]+" " " opening "${opening}")
+string(TOLOWER "${opening}" opening)
+string(REPLACE "|" ";" names "${NAMES}")
+set(missing "")
+foreach(name IN LISTS names)
+  string(TOLOWER "${name}" wanted)
+  string(FIND "${opening}" "${wanted}" at)
+  if(at EQUAL -1)
+    string(APPEND missing "\n  ${name}")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "the README's opening paragraph does not name these programs of the menu, "
+                      "as doc/programs.txt names them:${missing}")
+endif()
+message(STATUS "${README}: the opening names every program of the menu")
