@@ -246,14 +246,8 @@ std::optional<std::string> program_path(const std::string& argument, std::string
       (platform::is_suite_build(platform::build_named(argument)) ||
        (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))))
     return path;
-  error = "unknown program \"" + shown(argument) + "\" (the programs are ";
-  const auto names = platform::suite_build_names();
-  for (std::size_t i = 0; i < names.size(); ++i)
-    error += std::string(i == 0                  ? ""
-                         : i + 1 == names.size() ? " and "
-                                                 : ", ") +
-             std::string(names[i]);
-  error += ")";
+  error = "unknown program \"" + shown(argument) + "\" (the programs are " +
+          listed(platform::suite_build_names()) + ")";
   return std::nullopt;
 }
 

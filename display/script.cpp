@@ -476,16 +476,21 @@ constexpr command_form command_forms[] = {
 };
 
 std::string command_words() {
-  std::string words;
-  const std::size_t n = std::size(command_forms);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) words.append(i + 1 == n ? " and " : ", ");
-    words.append(command_forms[i].word);
-  }
-  return words;
+  std::vector<std::string_view> words;
+  for (const command_form& f : command_forms) words.push_back(f.word);
+  return listed(words);
 }
 
 }  // namespace
+
+std::string listed(std::span<const std::string_view> words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out.append(i + 1 == words.size() ? " and " : ", ");
+    out.append(words[i]);
+  }
+  return out;
+}
 
 platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer) {
   using kind = platform::mouse_event::kind;

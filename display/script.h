@@ -40,6 +40,7 @@
 // speed line from a '#'; blank lines are skipped, and so is a UTF-8 byte-order mark at the start.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,6 +101,9 @@ std::string shown(std::string_view text, std::size_t longest = shown_length);
 // A path as a message echoes it: escaped as shown() does, and when long, "..." and its end, where
 // the file's own name is.
 std::string shown_path(std::string_view path, std::size_t longest = shown_length);
+
+// Words as a message lists them: "a, b and c".
+std::string listed(std::span<const std::string_view> words);
 
 // Where a file a script names goes: the name in the output folder ("" or "." for the current
 // folder, where the name stays as written).

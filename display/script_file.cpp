@@ -162,10 +162,8 @@ bool find_lesson(const std::string& argument, std::string& path, std::string& er
     error += ", and no lesson of the suite is installed";
     return false;
   }
-  error += ", nor a lesson of the suite (";
-  for (std::size_t i = 0; i < names.size(); ++i)
-    error += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-  error += ")";
+  error += ", nor a lesson of the suite (" +
+           listed(std::vector<std::string_view>(names.begin(), names.end())) + ")";
   return false;
 }
 
