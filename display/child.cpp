@@ -128,7 +128,7 @@ bool program_process::start(const std::string& path, const shared_screen& screen
   if (n == static_cast<ssize_t>(sizeof err)) {
     wait();
     kill_all();
-    error = "cannot start " + path + ": " + std::strerror(err);
+    error = "cannot start " + shown_path(path) + ": " + std::strerror(err);
     return false;
   }
   start_guard();

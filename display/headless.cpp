@@ -232,7 +232,7 @@ int run_headless(const headless_options& options) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return cannot_start_exit;
   }
-  runner run(vm, program, base_name(*path));
+  runner run(vm, program, shown(base_name(*path)));
   for (const script_command& c : commands) {
     if (!run.play(c, error)) {
       std::fprintf(stderr, "chaoslab: %s\n", error.c_str());

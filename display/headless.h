@@ -20,8 +20,9 @@ struct headless_options {
   std::string output;       // the folder the script's files go in; empty for the current one
 };
 
-// Exit codes besides the program's own: a bad script line, a file that cannot be written, or a
-// bad command line give 2; a program that cannot be started gives 127.
+// Exit codes besides the program's own: a bad script line, a script that cannot be read, a file
+// that cannot be written, an unknown program name or a bad command line give 2; a program that
+// cannot be started gives 127.
 inline constexpr int bad_script_exit = 2;
 inline constexpr int cannot_start_exit = 127;
 

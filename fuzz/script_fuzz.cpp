@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case display::script_command::kind::png:
         case display::script_command::kind::record:
           check(!c.file.empty() && printable(c.file));
-          // Only names in the current folder or below it.
+          // Only names in the output folder or below it.
           check(c.file.front() != '/' && c.file.find("..") != 0);
           // The raw screen, or a 4:3 picture of a width the runner can always make.
           check(c.width == 0 ||
