@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <new>
 #include <vector>
 
+#include "display/script.h"
 #include "platform/program_main.h"
+#include "platform/programs.h"
 
 extern char** environ;
 
@@ -125,7 +128,7 @@ bool program_process::start(const std::string& path, const shared_screen& screen
   if (n == static_cast<ssize_t>(sizeof err)) {
     wait();
     kill_all();
-    error = "cannot start " + path + ": " + std::strerror(err);
+    error = "cannot start " + shown_path(path) + ": " + std::strerror(err);
     return false;
   }
   start_guard();
@@ -236,11 +239,16 @@ std::string program_process::crash_reason() const {
 std::optional<std::string> program_path(const std::string& argument, std::string& error) {
   if (argument.find('/') != std::string::npos) return argument;
   std::string path;
-  if (platform::executable_for(argument, path) != platform::start_error::none) {
-    error = "\"" + argument + "\" is not a program name";
-    return std::nullopt;
-  }
-  return path;
+  struct stat st {};
+  // A build programs.list names, or a program beside the display (a test's own): a missing build
+  // is one that cannot be started, any other name none of the suite's.
+  if (platform::executable_for(argument, path) == platform::start_error::none &&
+      (platform::is_suite_build(platform::build_named(argument)) ||
+       (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode))))
+    return path;
+  error = "unknown program \"" + shown(argument) + "\" (the programs are " +
+          listed(platform::suite_build_names()) + ")";
+  return std::nullopt;
 }
 
 std::string base_name(const std::string& path) {

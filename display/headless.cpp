@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "display/child.h"
 #include "display/picture.h"
 #include "display/recorder.h"
 #include "display/script.h"
+#include "display/script_file.h"
 #include "platform/clock.h"
 #include "platform/driver.h"
 #include "platform/keys.h"
@@ -20,15 +20,6 @@ namespace display {
 namespace {
 
 using outcome = platform::driver::outcome;
-
-bool read_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
-  return !in.bad();
-}
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
   const std::string temporary = path + ".tmp";
@@ -49,18 +40,6 @@ bool write_text(const std::string& path, const std::string& text, std::string& e
 }
 
 }  // namespace
-
-bool read_script(const std::string& path, std::vector<script_command>& commands,
-                 std::string& error) {
-  std::string text;
-  if (!read_file(path, text)) {
-    error = "cannot read the script " + path;
-    return false;
-  }
-  if (parse_script(text, commands, error)) return true;
-  error = path + ": " + error;
-  return false;
-}
 
 bool save_screen(const script_command& c, const platform::video_memory& vm, std::string& error) {
   const bool ok = [&] {
@@ -228,7 +207,7 @@ class runner {
 int run_headless(const headless_options& options) {
   std::vector<script_command> commands;
   std::string error;
-  if (!read_script(options.script, commands, error)) {
+  if (!read_script(options.script, options.output, commands, error)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return bad_script_exit;
   }
@@ -253,7 +232,7 @@ int run_headless(const headless_options& options) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return cannot_start_exit;
   }
-  runner run(vm, program, base_name(*path));
+  runner run(vm, program, shown(base_name(*path)));
   for (const script_command& c : commands) {
     if (!run.play(c, error)) {
       std::fprintf(stderr, "chaoslab: %s\n", error.c_str());

@@ -17,16 +17,14 @@ struct headless_options {
   std::vector<std::string> arguments;  // what follows the program's name, passed on to it
   bool no_graphics = false;            // opening the graphics screen fails
   std::uint32_t speed = 0;  // the pace at the start, screen operations a second; 0 is full speed
+  std::string output;       // the folder the script's files go in; empty for the current one
 };
 
-// Exit codes besides the program's own: a bad script line, a file that cannot be written, or a
-// bad command line give 2; a program that cannot be started gives 127.
+// Exit codes besides the program's own: a bad script line, a script that cannot be read, a file
+// that cannot be written, an unknown program name or a bad command line give 2; a program that
+// cannot be started gives 127.
 inline constexpr int bad_script_exit = 2;
 inline constexpr int cannot_start_exit = 127;
-
-// Reads and parses a script file; false with "FILE: line N: why" (or why it cannot be read).
-bool read_script(const std::string& path, std::vector<script_command>& commands,
-                 std::string& error);
 
 // Writes what a png or text command asks for; false with "line N: why".
 bool save_screen(const script_command& c, const platform::video_memory& vm, std::string& error);

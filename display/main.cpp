@@ -2,12 +2,15 @@
 // menu unless one is named), plays a lesson in it, or runs a program headless from a script.
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/headless.h"
 #include "display/player.h"
 #include "display/script.h"
+#include "display/script_file.h"
 #include "display/usage.h"
 #include "display/window.h"
 
@@ -22,12 +25,19 @@ int bad_usage(const std::string& why) {
   return 2;
 }
 
+// A fault of what the command line names (a script, a lesson, the output folder): the reason
+// alone.
+int refused(const std::string& why) {
+  std::fprintf(stderr, "chaoslab: %s\n", why.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool headless = false;
   display::headless_options options;
-  bool have_script = false, have_program = false;
+  bool have_script = false, have_program = false, have_output = false;
   std::string lesson;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -49,12 +59,16 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return bad_usage("--script needs a file");
       options.script = argv[++i];
       have_script = true;
+    } else if (arg == "--output") {
+      if (i + 1 >= argc) return bad_usage("--output needs a folder");
+      options.output = argv[++i];
+      have_output = true;
     } else if (arg == "--play") {
       if (i + 1 >= argc) return bad_usage("--play needs a lesson");
       lesson = argv[++i];
       if (lesson.empty()) return bad_usage("--play needs a lesson");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      return bad_usage("unknown option " + std::string(arg));
+      return bad_usage("unknown option " + display::shown(arg));
     } else {
       // The program, and everything after it is its own: its arguments, passed on as they stand.
       options.program = std::string(arg);
@@ -66,10 +80,23 @@ int main(int argc, char** argv) {
   if (headless) {
     if (!lesson.empty()) return bad_usage("--play plays in the window; --headless takes --script");
     if (!have_script) return bad_usage("--headless needs --script FILE");
-    return display::run_headless(options);
+  } else if (have_script) {
+    return bad_usage("--script goes with --headless");
+  } else if (have_output && lesson.empty()) {
+    return bad_usage(
+        "--output is where a script's or a lesson's files go: it goes with --script "
+        "or --play");
   }
-  if (have_script) return bad_usage("--script goes with --headless");
-  if (!lesson.empty()) lesson = display::lesson_file(lesson);
+  std::string error;
+  if (have_output && !display::check_output_folder(options.output, error)) return refused(error);
+  if (headless) return display::run_headless(options);
+  std::optional<std::vector<display::script_command>> commands;
+  if (!lesson.empty()) {
+    std::string path;
+    if (!display::find_lesson(lesson, path, error) ||
+        !display::read_script(path, options.output, commands.emplace(), error, "lesson"))
+      return refused(error);
+  }
   return display::run_window(options.program, options.no_graphics, options.speed, options.arguments,
-                             lesson);
+                             std::move(commands));
 }

@@ -1,10 +1,6 @@
 #include "display/player.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 #include "display/headless.h"
@@ -208,20 +204,6 @@ std::string lesson_player::take_message() {
   std::string m;
   m.swap(message_);
   return m;
-}
-
-std::string lesson_file(const std::string& argument) {
-  struct stat st {};
-  if (stat(argument.c_str(), &st) == 0 || argument.find('/') != std::string::npos) return argument;
-  // The suite's lessons, found from the real path of the display, as its programs are.
-  char self[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return argument;
-  std::string dir(self, static_cast<std::size_t>(n));
-  dir = dir.substr(0, dir.rfind('/') + 1) + CHAOSLAB_LESSONS_FROM_DISPLAY + "/";
-  for (const std::string& name : {argument, argument + ".script"})
-    if (stat((dir + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) return dir + name;
-  return argument;
 }
 
 }  // namespace display

@@ -64,8 +64,4 @@ class lesson_player {
   recorder recorder_;
 };
 
-// The file a --play argument names: the file itself when there is one, else a lesson of the
-// suite by its name (installed beside the suite, with or without ".script").
-std::string lesson_file(const std::string& argument);
-
 }  // namespace display

@@ -115,7 +115,82 @@ int width_of(std::string_view digits) {
   return value < narrowest_png_width ? 0 : value;
 }
 
+// The characters of text as a message shows them: each one as it is, or the escape that stands
+// for a control character or a byte that is not UTF-8.
+std::vector<std::string> shown_characters(std::string_view text) {
+  std::vector<std::string> shown;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t from = i;
+    const long cp = next_code_point(text, i);
+    char escape[24] = "";
+    if (cp < 0) {
+      i = from + 1;  // each byte of a broken sequence on its own
+      std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[from]));
+    } else if (cp == 0x1b) {
+      std::snprintf(escape, sizeof escape, "\\e");
+    } else if (cp == '\r' || cp == '\n' || cp == '\t') {
+      std::snprintf(escape, sizeof escape, "\\%c", cp == '\r' ? 'r' : cp == '\n' ? 'n' : 't');
+    } else if (cp < 32 || cp == 127) {
+      std::snprintf(escape, sizeof escape, "\\x%02lx", cp);
+    } else if (cp >= 0x80 && cp < 0xa0) {
+      std::snprintf(escape, sizeof escape, "\\u%04lx", cp);
+    }
+    shown.emplace_back(escape[0] != '\0' ? std::string_view(escape) : text.substr(from, i - from));
+  }
+  return shown;
+}
+
+// How many characters a shown character takes: an escape its length, any other one.
+std::size_t width_of_shown(const std::string& c) { return c.front() == '\\' ? c.size() : 1; }
+
+// A character takes at most four bytes: more than that many bytes a character are cut anyway,
+// and need not be looked at.
+std::size_t bytes_enough(std::size_t longest) { return 4 * longest + 4; }
+
 }  // namespace
+
+std::string shown(std::string_view text, std::size_t longest) {
+  const std::vector<std::string> characters =
+      shown_characters(text.substr(0, bytes_enough(longest)));
+  std::size_t total = 0;
+  for (const std::string& c : characters) total += width_of_shown(c);
+  std::string out;
+  if (total <= longest) {
+    for (const std::string& c : characters) out += c;
+    return out;
+  }
+  std::size_t used = 3;  // the "..."
+  for (const std::string& c : characters) {
+    if (used + width_of_shown(c) > longest) break;
+    used += width_of_shown(c);
+    out += c;
+  }
+  return out + "...";
+}
+
+std::string shown_path(std::string_view path, std::size_t longest) {
+  const std::size_t enough = bytes_enough(longest);
+  const std::vector<std::string> characters =
+      shown_characters(path.size() > enough ? path.substr(path.size() - enough) : path);
+  std::size_t total = 0;
+  for (const std::string& c : characters) total += width_of_shown(c);
+  std::size_t first = 0;
+  if (total > longest) {
+    std::size_t used = 3;
+    first = characters.size();
+    while (first > 0 && used + width_of_shown(characters[first - 1]) <= longest)
+      used += width_of_shown(characters[--first]);
+  }
+  std::string out = first > 0 ? "..." : "";
+  for (std::size_t i = first; i < characters.size(); ++i) out += characters[i];
+  return out;
+}
+
+std::string output_path(std::string_view folder, std::string_view file) {
+  while (folder.size() > 1 && folder.back() == '/') folder.remove_suffix(1);
+  if (folder.empty() || folder == ".") return std::string(file);
+  return std::string(folder) + (folder.back() == '/' ? "" : "/") + std::string(file);
+}
 
 bool parse_keys(std::string_view text, std::string& bytes, std::string& error) {
   bytes.clear();
@@ -140,7 +215,7 @@ bool parse_keys(std::string_view text, std::string& bytes, std::string& error) {
           break;
         }
       if (!found) {
-        error = "unknown key {" + std::string(text.substr(i + 1, close - i - 1)) + "}";
+        error = "unknown key {" + shown(text.substr(i + 1, close - i - 1)) + "}";
         return false;
       }
       i = close + 1;
@@ -168,7 +243,7 @@ bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error) 
   const std::string most = std::to_string(platform::highest_pace_rate);
   if (!all_digits(text)) {
     error = "the speed is a whole number of operations a second (0 for full speed, at most " +
-            most + "), not \"" + std::string(text) + "\"";
+            most + "), not \"" + shown(text) + "\"";
     return false;
   }
   std::uint64_t value = 0;
@@ -220,7 +295,7 @@ bool read_wait(std::string_view, std::string_view rest, script_command& c, std::
   std::int64_t value = 0;
   for (char d : ms) {
     if (d < '0' || d > '9') {
-      why = "wait needs a whole number of milliseconds, not \"" + std::string(ms) + "\"";
+      why = "wait needs a whole number of milliseconds, not \"" + shown(ms) + "\"";
       return false;
     }
     value = value * 10 + (d - '0');
@@ -233,35 +308,54 @@ bool read_wait(std::string_view, std::string_view rest, script_command& c, std::
   return true;
 }
 
-// A file name a script may write: relative, with no ".." part, so it lands in the current folder
+// The longest name a folder of the system takes for one part of a path, and for a whole path.
+constexpr std::size_t longest_name_part = 255;
+constexpr std::size_t longest_name = 4095;
+
+// A file name a script may write: relative, with no ".." part, so it lands in the output folder
 // or below it; no part starting with a dot, so no hidden file (a shell's settings) is touched;
-// and the command's own extension, so no other kind of file is replaced.
+// the command's own extension, so no other kind of file is replaced; and no control character,
+// which a terminal would act on where a message names the file.
 bool safe_file_name(std::string_view word, const std::string& file, std::string_view extension,
                     std::string& why) {
+  const std::string w(word);
   if (file.empty()) {
-    why = std::string(word) + " needs a file name";
+    why = w + " needs a file name";
     return false;
   }
-  bool climbs = false, hidden = false;
+  for (std::size_t i = 0; i < file.size();) {
+    const long cp = next_code_point(file, i);
+    if (cp >= 0 && (cp < 32 || cp == 127 || (cp >= 0x80 && cp < 0xa0))) {
+      why = w + "'s file name holds a control character: " + shown_path(file);
+      return false;
+    }
+  }
+  bool climbs = false, hidden = false, long_part = false;
   for (std::size_t start = 0; start <= file.size();) {
     const std::size_t slash = std::min(file.find('/', start), file.size());
     const std::string_view part = std::string_view(file).substr(start, slash - start);
     if (part == "..") climbs = true;
     if (part.size() > 1 && part.front() == '.' && part != "..") hidden = true;
+    if (part.size() > longest_name_part) long_part = true;
     start = slash + 1;
   }
   if (file.front() == '/' || climbs) {
-    why = std::string(word) + " writes in the current folder or below it, not to " + file;
+    why = w + " writes in the output folder or below it, not to " + shown_path(file);
     return false;
   }
   if (hidden) {
-    why = std::string(word) + " writes no hidden file: " + file;
+    why = w + " writes no hidden file: " + shown_path(file);
+    return false;
+  }
+  if (long_part || file.size() > longest_name) {
+    why = w + "'s file name is longer than a folder takes (" + std::to_string(longest_name_part) +
+          " bytes a part, " + std::to_string(longest_name) + " in all): " + shown_path(file);
     return false;
   }
   if (file.size() <= extension.size() ||
       lower(std::string_view(file).substr(file.size() - extension.size())) != extension ||
       file[file.size() - extension.size() - 1] == '/') {
-    why = std::string(word) + " writes a " + std::string(extension) + " file, not " + file;
+    why = w + " writes a " + std::string(extension) + " file, not " + shown_path(file);
     return false;
   }
   return true;
@@ -278,7 +372,7 @@ bool read_picture(std::string_view word, std::string_view rest, script_command& 
     if (c.width == 0) {
       why = "the width of a " + std::string(word == "png" ? "png picture" : "recording") + " is " +
             std::to_string(narrowest_png_width) + " to " + std::to_string(widest_png_width) +
-            " pixels, not " + std::string(digits);
+            " pixels, not " + shown(digits);
       return false;
     }
     file = trim(file.substr(0, gap));
@@ -335,7 +429,7 @@ bool read_whole(std::string_view& rest, int lo, int hi, const std::string& what,
   }
   if (!ok) {
     why = what + " is a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-          (word.empty() ? "" : ", not " + std::string(word));
+          (word.empty() ? "" : ", not " + shown(word));
     return false;
   }
   value = static_cast<int>(number);
@@ -382,16 +476,21 @@ constexpr command_form command_forms[] = {
 };
 
 std::string command_words() {
-  std::string words;
-  const std::size_t n = std::size(command_forms);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i > 0) words.append(i + 1 == n ? " and " : ", ");
-    words.append(command_forms[i].word);
-  }
-  return words;
+  std::vector<std::string_view> words;
+  for (const command_form& f : command_forms) words.push_back(f.word);
+  return listed(words);
 }
 
 }  // namespace
+
+std::string listed(std::span<const std::string_view> words) {
+  std::string out;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) out.append(i + 1 == words.size() ? " and " : ", ");
+    out.append(words[i]);
+  }
+  return out;
+}
 
 platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer) {
   using kind = platform::mouse_event::kind;
@@ -410,7 +509,8 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands,
                   std::string& error) {
   commands.clear();
   int number = 0;
-  std::size_t start = 0;
+  // An editor's UTF-8 byte-order mark is no part of the first command.
+  std::size_t start = text.substr(0, 3) == "\xef\xbb\xbf" ? 3 : 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
@@ -437,8 +537,8 @@ bool parse_script(std::string_view text, std::vector<script_command>& commands,
     const auto form = std::find_if(std::begin(command_forms), std::end(command_forms),
                                    [&](const command_form& f) { return f.word == word; });
     if (form == std::end(command_forms))
-      return fail("unknown command \"" + std::string(word) + "\" (the commands are " +
-                  command_words() + ")");
+      return fail("unknown command \"" + shown(word) + "\" (the commands are " + command_words() +
+                  ")");
     script_command c;
     c.line = number;
     c.what = form->what;

@@ -30,15 +30,17 @@
 //               says TEXT above the lesson (the window's title, the line under the page's
 //               screen) until the next caption; an empty TEXT takes the caption away
 //
-// A file name is relative: it names a file in the current folder or below it, with the command's
-// own extension (.png, .txt, .gif). An absolute name, one that climbs out with a ".." part, or
-// one with a hidden part (starting with a dot) is refused, so a lesson from elsewhere writes
-// nowhere else and replaces no other kind of file.
+// A file name is relative: it names a file in the output folder (the current folder unless the
+// runner is told another) or below it, with the command's own extension (.png, .txt, .gif). An
+// absolute name, one that climbs out with a ".." part, one with a hidden part (starting with a
+// dot) or one holding a control character is refused, so a lesson from elsewhere writes nowhere
+// else, replaces no other kind of file and puts nothing on a terminal that its messages echo.
 //
 // A line whose first non-blank character is '#' is a comment, as is the rest of an idle, wait or
-// speed line from a '#'; blank lines are skipped.
+// speed line from a '#'; blank lines are skipped, and so is a UTF-8 byte-order mark at the start.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,6 +91,23 @@ inline constexpr std::size_t longest_caption = 200;
 
 // Parses a whole script; on a bad line, false and "line N: why" in error.
 bool parse_script(std::string_view text, std::vector<script_command>& commands, std::string& error);
+
+// How many characters of a word, a name or a path a message echoes.
+inline constexpr std::size_t shown_length = 60;
+
+// Text from outside as a message echoes it: control characters and bytes that are not UTF-8
+// escaped (\e, \r, \n, \t, \xHH, \u0085), and cut after `longest` characters with "...".
+std::string shown(std::string_view text, std::size_t longest = shown_length);
+// A path as a message echoes it: escaped as shown() does, and when long, "..." and its end, where
+// the file's own name is.
+std::string shown_path(std::string_view path, std::size_t longest = shown_length);
+
+// Words as a message lists them: "a, b and c".
+std::string listed(std::span<const std::string_view> words);
+
+// Where a file a script names goes: the name in the output folder ("" or "." for the current
+// folder, where the name stays as written).
+std::string output_path(std::string_view folder, std::string_view file);
 
 // A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
 bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);

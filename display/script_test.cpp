@@ -104,9 +104,9 @@ TEST(headless_script, reads_the_lesson_commands) {
   EXPECT_EQ(c[5].text, "");
 }
 
-// A script from elsewhere writes only files of its commands' kinds, in the current folder or
-// below it, and no hidden one.
-TEST(headless_script, file_names_stay_below_the_current_folder_and_keep_their_kind) {
+// A script from elsewhere writes only files of its commands' kinds, in the output folder or below
+// it, and no hidden one.
+TEST(headless_script, file_names_stay_below_the_output_folder_and_keep_their_kind) {
   for (const char* line :
        {"png a..b.png", "text a/b..c/d.txt", "record x/./y.GIF", "png ./a.png 800"}) {
     std::vector<script_command> c;
@@ -118,10 +118,10 @@ TEST(headless_script, file_names_stay_below_the_current_folder_and_keep_their_ki
     const char* message;
   };
   const example refused[] = {
-      {"png /tmp/a.png", "png writes in the current folder or below it, not to /tmp/a.png"},
-      {"text ../notes.txt", "text writes in the current folder or below it, not to"},
-      {"record a/../../b.gif", "record writes in the current folder or below it, not to"},
-      {"png a/.. 800", "png writes in the current folder or below it, not to a/.."},
+      {"png /tmp/a.png", "png writes in the output folder or below it, not to /tmp/a.png"},
+      {"text ../notes.txt", "text writes in the output folder or below it, not to"},
+      {"record a/../../b.gif", "record writes in the output folder or below it, not to"},
+      {"png a/.. 800", "png writes in the output folder or below it, not to a/.."},
       {"text .bashrc", "text writes no hidden file: .bashrc"},
       {"png .git/x.png", "png writes no hidden file: .git/x.png"},
       {"text notes.md", "text writes a .txt file, not notes.md"},
@@ -132,6 +132,14 @@ TEST(headless_script, file_names_stay_below_the_current_folder_and_keep_their_ki
       {"png shot.png v1.2", "png writes a .png file, not shot.png v1.2"},
       {"png shots/.png", "png writes no hidden file"},
       {"png shots/", "png writes a .png file, not shots/"},
+      // A name a message echoes puts nothing on the terminal that it would act on.
+      {"png a\x1b[31mred.png", "png's file name holds a control character: a\\e[31mred.png"},
+      {"text a\rb.txt", "text's file name holds a control character: a\\rb.txt"},
+      {"record \x01.gif", "record's file name holds a control character: \\x01.gif"},
+      {"png a\xc2\x9b"
+       "2J.png",
+       "png's file name holds a control character: a\\u009b2J.png"},
+      {"text a\x7f.txt", "text's file name holds a control character: a\\x7f.txt"},
   };
   for (const example& e : refused) {
     std::vector<script_command> c;
@@ -240,6 +248,85 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
     EXPECT_FALSE(parse_script(e.text, c, error)) << e.text;
     EXPECT_EQ(error.rfind(e.message, 0), 0u) << e.text << " gave: " << error;
   }
+}
+
+TEST(headless_script, a_byte_order_mark_before_the_first_line_is_skipped) {
+  std::vector<script_command> c;
+  std::string error;
+  ASSERT_TRUE(parse_script("\xef\xbb\xbfidle\r\ntext a.txt\r\n", c, error)) << error;
+  ASSERT_EQ(c.size(), 2u);
+  EXPECT_EQ(c[0].what, kind::idle);
+  EXPECT_EQ(c[1].file, "a.txt");
+  // Only at the very start: anywhere else it is part of a word.
+  EXPECT_FALSE(parse_script("idle\n\xef\xbb\xbfidle\n", c, error));
+  EXPECT_EQ(error.rfind("line 2: unknown command", 0), 0u) << error;
+}
+
+// What a refused line echoes is escaped and cut: an escape sequence never reaches the terminal,
+// and a megabyte of line gives a line of message.
+TEST(headless_script, a_refused_line_is_echoed_escaped_and_cut) {
+  const std::string long_word(1 << 20, 'x');
+  struct example {
+    std::string text;
+    std::string message;
+  };
+  const example examples[] = {
+      {"bogus\x1b[2J\n", "line 1: unknown command \"bogus\\e[2J\" (the commands are"},
+      {"type {\x1b]0;x\x07}\n", "line 1: unknown key {\\e]0;x\\x07}"},
+      {"wait 5\x9b\n", "line 1: wait needs a whole number of milliseconds, not \"5\\x9b\""},
+      {"speed 1\x1b\n", "line 1: the speed is a whole number of operations a second"},
+      {"click 1\x1bx 2\n", "line 1: click's X is a whole number from 0 to 639, not 1\\ex"},
+      {long_word + "\n", "line 1: unknown command \"" + std::string(57, 'x') + "...\" (the"},
+      {"png " + long_word + ".png\n", "line 1: png's file name is longer than a folder takes"},
+      {"png a/" + long_word + "/b.png\n", "line 1: png's file name is longer than a folder takes"},
+  };
+  for (const example& e : examples) {
+    std::vector<script_command> c;
+    std::string error;
+    EXPECT_FALSE(parse_script(e.text, c, error)) << shown(e.text);
+    EXPECT_EQ(error.rfind(e.message, 0), 0u) << shown(e.text) << " gave: " << shown(error, 300);
+    EXPECT_LT(error.size(), 300u) << shown(error, 300);
+    for (char ch : error) EXPECT_FALSE(static_cast<unsigned char>(ch) < 32) << shown(error, 300);
+  }
+}
+
+TEST(headless_script, shown_escapes_control_characters_and_cuts_long_text) {
+  struct example {
+    std::string text, head, tail;
+  };
+  const std::string sixty(60, 'a');
+  const example examples[] = {
+      {"plain \xc3\xa9 text", "plain \xc3\xa9 text", "plain \xc3\xa9 text"},
+      {"\x1b[2J\r\n\t\x01\x7f", "\\e[2J\\r\\n\\t\\x01\\x7f", "\\e[2J\\r\\n\\t\\x01\\x7f"},
+      {"\xff\xc3(\xc2\x85", "\\xff\\xc3(\\u0085", "\\xff\\xc3(\\u0085"},
+      {sixty, sixty, sixty},
+      {sixty + "b", std::string(57, 'a') + "...", "..." + std::string(56, 'a') + "b"},
+      // An escape is never cut in two.
+      {std::string(56, 'a') + "\x1b\x1b\x1b", std::string(56, 'a') + "...",
+       "..." + std::string(51, 'a') + "\\e\\e\\e"},
+      // Characters, not bytes, are counted.
+      {std::string(60, 'x') + "\xe2\x95\x94", std::string(57, 'x') + "...",
+       "..." + std::string(56, 'x') + "\xe2\x95\x94"},
+  };
+  for (const example& e : examples) {
+    EXPECT_EQ(shown(e.text), e.head) << e.text;
+    EXPECT_EQ(shown_path(e.text), e.tail) << e.text;
+  }
+}
+
+TEST(headless_script, a_file_name_is_taken_in_the_output_folder) {
+  struct example {
+    const char *folder, *file, *path;
+  };
+  const example examples[] = {
+      {"", "a.png", "a.png"},
+      {".", "shots/a.png", "shots/a.png"},
+      {"out", "a.png", "out/a.png"},
+      {"out///", "a.png", "out/a.png"},
+      {"/tmp/x", "b/a.gif", "/tmp/x/b/a.gif"},
+      {"/", "a.txt", "/a.txt"},
+  };
+  for (const example& e : examples) EXPECT_EQ(output_path(e.folder, e.file), e.path) << e.folder;
 }
 
 TEST(headless_script, window_text_input_drops_characters_without_a_key) {

@@ -650,15 +650,11 @@ extern "C" __attribute__((used)) const char* __lsan_default_options() {
 }
 
 int run_window(const std::string& program_argument, bool no_graphics, std::uint32_t speed,
-               const std::vector<std::string>& arguments, const std::string& lesson) {
+               const std::vector<std::string>& arguments,
+               std::optional<std::vector<script_command>> lesson) {
   std::string error;
   const auto path = program_path(program_argument, error);
   if (!path) {
-    std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
-    return 2;
-  }
-  std::vector<script_command> commands;
-  if (!lesson.empty() && !read_script(lesson, commands, error)) {
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
     return 2;
   }
@@ -670,7 +666,7 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
   screen.memory().graphics_available = no_graphics ? 0 : 1;
   screen.memory().pace_rate.store(speed, std::memory_order_relaxed);
   std::optional<lesson_player> player;
-  if (!lesson.empty()) player.emplace(screen.memory(), std::move(commands));
+  if (lesson) player.emplace(screen.memory(), std::move(*lesson));
   // The window's own framebuffer takes partial updates (a blinking cursor costs a few hundred
   // pixels); through OpenGL every update would redraw the whole window, which costs a lot
   // where OpenGL is done in software.

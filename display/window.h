@@ -3,17 +3,21 @@
 // rate at most, and turns the keyboard into the machine's key codes.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "display/script.h"
 
 namespace display {
 
 // Runs the program (a program name of the suite, or a path) in a window until it ends or the
 // window is closed; returns the program's exit code (0 when the window was closed). With
 // no_graphics, opening the graphics screen fails; speed is the pace it starts at (0: full speed).
-// The arguments go on to the program. A lesson (a script file, when not empty) plays in the window
-// on the real clock (player.h).
+// The arguments go on to the program. A lesson (the commands of a script, when there is one)
+// plays in the window on the real clock (player.h).
 int run_window(const std::string& program, bool no_graphics, std::uint32_t speed = 0,
-               const std::vector<std::string>& arguments = {}, const std::string& lesson = "");
+               const std::vector<std::string>& arguments = {},
+               std::optional<std::vector<script_command>> lesson = std::nullopt);
 
 }  // namespace display

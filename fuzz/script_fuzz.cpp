@@ -14,6 +14,17 @@
 
 using fuzz::check;
 
+namespace {
+
+// Nothing a terminal would act on.
+bool printable(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
@@ -33,8 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           break;
         case display::script_command::kind::png:
         case display::script_command::kind::record:
-          check(!c.file.empty());
-          // Only names in the current folder or below it.
+          check(!c.file.empty() && printable(c.file));
+          // Only names in the output folder or below it.
           check(c.file.front() != '/' && c.file.find("..") != 0);
           // The raw screen, or a 4:3 picture of a width the runner can always make.
           check(c.width == 0 ||
@@ -43,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           check(c.file.back() != ' ' && c.file.back() != '\t');
           break;
         case display::script_command::kind::text:
-          check(!c.file.empty());
+          check(!c.file.empty() && printable(c.file));
           check(c.width == 0);
           break;
         case display::script_command::kind::caption:
@@ -68,6 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     check(error.rfind("line ", 0) == 0);
     check(commands.size() <= size);
+    // What the message quotes of the line is escaped and cut.
+    check(printable(error) && error.size() < 600);
   }
 
   std::string bytes;
@@ -79,6 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (bytes[i] == '\0') check(++i < bytes.size() && bytes[i] != '\0');
   } else {
     check(!error.empty());
+  }
+
+  for (const std::string& quoted : {display::shown(text), display::shown_path(text)}) {
+    check(printable(quoted));
+    check(quoted.size() <= 4 * display::shown_length);
   }
 
   const std::string keys = display::keys_from_text(text);

@@ -27,6 +27,8 @@ std::string build_named(std::string_view file_name) {
   return name;
 }
 
+std::span<const std::string_view> suite_build_names() { return suite_builds; }
+
 bool is_suite_build(std::string_view build) {
   return std::find(std::begin(suite_builds), std::end(suite_builds), build) !=
          std::end(suite_builds);
