@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/finish_signals.h"
 #include "display/headless.h"
 #include "display/player.h"
 #include "display/script.h"
@@ -25,6 +26,7 @@ int bad_usage(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  display::catch_finish_signals();
   bool headless = false;
   display::headless_options options;
   bool have_script = false, have_program = false;
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
   if (headless) {
     if (!lesson.empty()) return bad_usage("--play plays in the window; --headless takes --script");
     if (!have_script) return bad_usage("--headless needs --script FILE");
-    return display::run_headless(options);
+    return display::ended_by_signal_or(display::run_headless(options));
   }
   if (have_script) return bad_usage("--script goes with --headless");
   if (!lesson.empty()) lesson = display::lesson_file(lesson);
