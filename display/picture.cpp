@@ -99,8 +99,8 @@ bool write_png(const std::string& path, const picture& p, bool exclusive, std::s
   image.format = PNG_FORMAT_RGB;
   png_alloc_size_t size = 0;
   std::vector<std::uint8_t> bytes;
-  bool made = png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), p.width * 3,
-                                        nullptr) != 0;
+  bool made =
+      png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), p.width * 3, nullptr) != 0;
   if (made) {
     bytes.resize(size);
     made = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), p.width * 3,

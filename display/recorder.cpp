@@ -1,7 +1,7 @@
 #include "display/recorder.h"
 
-#include <sys/stat.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>

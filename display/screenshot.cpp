@@ -54,7 +54,7 @@ std::string failure_reason(const std::string& error) {
   // The reasons hold no ": " of their own.
   const auto colon = error.rfind(": ");
   return error.rfind("cannot ", 0) == 0 && colon != std::string::npos ? error.substr(colon + 2)
-                                                                       : error;
+                                                                      : error;
 }
 
 std::string save_screenshot(const platform::video_memory& vm, const std::string& directory,

@@ -669,6 +669,7 @@ TEST(mm_places, a_file_that_cannot_be_read_is_never_written_and_the_list_says_wh
   testing_support::session_options options;
   options.kept_files["places.txt"] = "-0.75 0.1 0.05 1000 Ours\n";
   options.kept_read_refusal = "Permission denied reading places.txt";
+  options.command_line = "-0.75 0.1 0.05 1000";
   auto s = mm_session(options);
   press(*s, "k");
   EXPECT_EQ(status(*s).substr(0, 50), "Not kept: Permission denied reading places.txt    ");

@@ -77,8 +77,8 @@ class host {
     why.clear();
     return std::nullopt;
   }
-  virtual bool append_kept_line(const std::string& name, const std::string& line,
-                                std::string& text, std::string& why) {
+  virtual bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                                std::string& why) {
     (void)name;
     (void)line;
     (void)text;

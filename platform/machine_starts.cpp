@@ -66,8 +66,8 @@ std::optional<std::string> machine::read_kept_file(const std::string& name, std:
   return host_.read_kept_file(name, why);
 }
 
-bool machine::append_kept_line(const std::string& name, const std::string& line,
-                               std::string& text, std::string& why) {
+bool machine::append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                               std::string& why) {
   if (!kept_file_name(name)) {
     why = "\"" + name + "\" is no name for a kept file";
     return false;

@@ -171,7 +171,8 @@ std::string no_kept_files_directory() {
   const char* data = std::getenv("XDG_DATA_HOME");
   const char* home = std::getenv("HOME");
   const auto said = [](const char* name, const char* value) {
-    return std::string(name) + (value == nullptr || *value == '\0' ? " is not set" : " is relative");
+    return std::string(name) +
+           (value == nullptr || *value == '\0' ? " is not set" : " is relative");
   };
   if (data == nullptr || *data == '\0') return said("HOME", home) + " and XDG_DATA_HOME is not set";
   return said("XDG_DATA_HOME", data) + " and " + said("HOME", home);
@@ -190,10 +191,10 @@ std::string kept_reason(const file_error& e, const std::string& directory) {
     shown = "the folder " + (slash == std::string::npos ? shown : shown.substr(slash + 1));
   }
   if (e.number == 0) return shown + " is " + e.reason;
-  const std::string doing = e.action == "make"    ? "making"
-                            : e.action == "lock"  ? "locking"
-                            : e.action == "read"  ? "reading"
-                                                  : "writing";
+  const std::string doing = e.action == "make"   ? "making"
+                            : e.action == "lock" ? "locking"
+                            : e.action == "read" ? "reading"
+                                                 : "writing";
   return e.reason + " " + doing + " " + shown;
 }
 

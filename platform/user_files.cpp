@@ -29,10 +29,10 @@ std::string folder_of(const std::string& path) {
 // Six letters and digits that no other new file beside it is likely to have.
 std::string unique_suffix() {
   static std::atomic<std::uint64_t> count{0};
-  std::uint64_t n = static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15ULL ^
-                    static_cast<std::uint64_t>(
-                        std::chrono::steady_clock::now().time_since_epoch().count()) ^
-                    (++count * 0xBF58476D1CE4E5B9ULL);
+  std::uint64_t n =
+      static_cast<std::uint64_t>(getpid()) * 0x9E3779B97F4A7C15ULL ^
+      static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+      (++count * 0xBF58476D1CE4E5B9ULL);
   n ^= n >> 31;
   static constexpr char letters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -52,8 +52,8 @@ void sync_folder(const std::string& path) {
 bool write_all(int fd, std::int64_t offset, const void* data, std::size_t size, int& err) {
   const auto* bytes = static_cast<const char*>(data);
   for (std::size_t done = 0; done < size;) {
-    const ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset) +
-                                                                static_cast<off_t>(done));
+    const ssize_t n = pwrite(fd, bytes + done, size - done,
+                             static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       err = n < 0 ? errno : ENOSPC;
@@ -172,7 +172,8 @@ bool user_file::finish(bool replace, file_error& error) {
   if (replace) {
     renamed = rename(temporary_.c_str(), path_.c_str()) == 0;
   } else {
-    renamed = renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0;
+    renamed =
+        renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) == 0;
     // A file system that cannot refuse in the rename refuses in the link.
     if (!renamed && (errno == EINVAL || errno == ENOSYS) &&
         link(temporary_.c_str(), path_.c_str()) == 0) {
@@ -235,9 +236,8 @@ read_result read_user_file(const std::string& path, std::string& text, file_erro
     return read_result::refused;
   }
   const auto not_plain = [&] {
-    error = {path, "read", S_ISLNK(st.st_mode) ? "a symbolic link, not a plain file"
-                                               : "not a plain file",
-             0};
+    error = {path, "read",
+             S_ISLNK(st.st_mode) ? "a symbolic link, not a plain file" : "not a plain file", 0};
     return read_result::refused;
   };
   if (!S_ISREG(st.st_mode)) return not_plain();

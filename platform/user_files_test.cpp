@@ -4,8 +4,6 @@
 #include "platform/user_files.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +16,7 @@
 #include <sstream>
 
 #include "platform/program_main.h"
+#include "tests/file_size_limit.h"
 
 namespace platform {
 namespace {
@@ -32,30 +31,6 @@ std::string contents(const std::string& path) {
 void put(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
-
-// A file-size limit for this process, as a full disk gives it: writes past it fail with EFBIG.
-class file_size_limit {
- public:
-  explicit file_size_limit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &old_);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &old_action_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~file_size_limit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    sigaction(SIGXFSZ, &old_action_, nullptr);
-  }
-  file_size_limit(const file_size_limit&) = delete;
-  file_size_limit& operator=(const file_size_limit&) = delete;
-
- private:
-  rlimit old_{};
-  struct sigaction old_action_ {};
-};
 
 // A scratch data directory for the real host's kept files.
 class kept_files : public ::testing::Test {
@@ -110,10 +85,10 @@ TEST_F(kept_files, where_they_live_and_why_nowhere) {
   struct nowhere {
     const char *data, *home, *why;
   };
-  for (const nowhere& n : {nowhere{"relative/data", nullptr,
-                                   "XDG_DATA_HOME is relative and HOME is not set"},
-                           nowhere{"relative/data", "home", "XDG_DATA_HOME is relative and HOME is relative"},
-                           nowhere{nullptr, nullptr, "HOME is not set and XDG_DATA_HOME is not set"}}) {
+  for (const nowhere& n :
+       {nowhere{"relative/data", nullptr, "XDG_DATA_HOME is relative and HOME is not set"},
+        nowhere{"relative/data", "home", "XDG_DATA_HOME is relative and HOME is relative"},
+        nowhere{nullptr, nullptr, "HOME is not set and XDG_DATA_HOME is not set"}}) {
     n.data != nullptr ? setenv("XDG_DATA_HOME", n.data, 1) : unsetenv("XDG_DATA_HOME");
     n.home != nullptr ? setenv("HOME", n.home, 1) : unsetenv("HOME");
     EXPECT_FALSE(host.append_kept_line("places.txt", "0 0 1 auto", text, why));
@@ -146,13 +121,15 @@ TEST_F(kept_files, a_line_is_added_to_the_whole_file_or_refused_with_the_file_le
       {"none yet", [] {}, "", ""},
       {"no last line end", [&] { put(places(), "1 1 1 auto"); }, "", "1 1 1 auto"},
       {"past a mebibyte", [&] { put(places(), big); }, "", big},
-      {"a link at the old new file", [&] {
+      {"a link at the old new file",
+       [&] {
          put(outside, "mine\n");
          symlink(outside.c_str(), (places() + ".new").c_str());
          put(places(), "1 1 1 auto\n");
        },
        "", "1 1 1 auto\n"},
-      {"a link at its name", [&] {
+      {"a link at its name",
+       [&] {
          put(outside, "mine\n");
          symlink(outside.c_str(), places().c_str());
        },
@@ -160,7 +137,8 @@ TEST_F(kept_files, a_line_is_added_to_the_whole_file_or_refused_with_the_file_le
       {"a FIFO", [&] { mkfifo(places().c_str(), 0600); }, "places.txt is not a plain file", ""},
       {"a folder", [&] { std::filesystem::create_directory(places()); },
        "places.txt is not a plain file", ""},
-      {"unreadable", [&] {
+      {"unreadable",
+       [&] {
          put(places(), "1 1 1 auto\n");
          chmod(places().c_str(), 0200);
        },
@@ -177,8 +155,8 @@ TEST_F(kept_files, a_line_is_added_to_the_whole_file_or_refused_with_the_file_le
     EXPECT_EQ(why, kept ? "" : f.why);
     if (*f.why == '\0') {
       ASSERT_TRUE(kept);
-      const std::string after = f.before + (f.before.empty() || f.before.back() == '\n' ? "" : "\n") +
-                                line + "\n";
+      const std::string after =
+          f.before + (f.before.empty() || f.before.back() == '\n' ? "" : "\n") + line + "\n";
       EXPECT_EQ(text, after);
       EXPECT_EQ(contents(places()), after);
     } else {
@@ -205,7 +183,7 @@ TEST_F(kept_files, a_full_disk_keeps_the_old_file_and_names_the_new_one) {
   real_host host;
   std::string text, why;
   {
-    const file_size_limit limit(8);
+    const testing_support::file_size_limit limit(8);
     EXPECT_FALSE(host.append_kept_line("places.txt", "0 1 0.05 auto", text, why));
   }
   EXPECT_EQ(why.rfind("File too large writing places.txt.new-", 0), 0u) << why;
@@ -224,8 +202,8 @@ TEST_F(kept_files, two_programs_keeping_at_once_lose_no_place) {
       real_host host;
       std::string text, why;
       for (int i = 0; i < keeps; ++i)
-        if (!host.append_kept_line("places.txt", std::to_string(writer) + " " + std::to_string(i) +
-                                                     " 0.5 auto",
+        if (!host.append_kept_line("places.txt",
+                                   std::to_string(writer) + " " + std::to_string(i) + " 0.5 auto",
                                    text, why))
           _exit(1);
       _exit(0);
