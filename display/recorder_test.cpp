@@ -4,7 +4,6 @@
 
 #include "display/recorder.h"
 
-#include <gif_lib.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "display/screenshot.h"
 #include "tests/file_size_limit.h"
+#include "tests/whole_gif.h"
 
 namespace display {
 namespace {
@@ -24,18 +24,6 @@ std::string contents(const std::string& path) {
   std::ostringstream all;
   all << in.rdbuf();
   return all.str();
-}
-
-// The number of frames of a whole GIF (read to its trailer), or -1 for a broken one.
-int gif_frames(const std::string& path) {
-  int error = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &error);
-  if (gif == nullptr) return -1;
-  const int frames = DGifSlurp(gif) == GIF_OK ? gif->ImageCount : -1;
-  DGifCloseFile(gif, &error);
-  // DGifSlurp stops at the trailer: a file that ends without one is broken.
-  const std::string bytes = contents(path);
-  return !bytes.empty() && bytes.back() == ';' ? frames : -1;
 }
 
 class files : public testing::Test {
@@ -85,7 +73,7 @@ TEST_F(files, a_full_disk_ends_the_recording_at_once_with_the_frames_before_kept
   EXPECT_NE(failure.find(": File too large; the "), std::string::npos) << failure;
   EXPECT_NE(failure.find(" frames before are kept in " + path), std::string::npos) << failure;
   EXPECT_EQ(failure_reason(failure).rfind("File too large; the ", 0), 0u);
-  const int kept = gif_frames(path);
+  const int kept = testing_support::whole_gif_frames(path);
   EXPECT_GT(kept, 1);
   EXPECT_NE(failure.find("the " + std::to_string(kept) + " frames"), std::string::npos) << failure;
   EXPECT_TRUE(only_finished_files());
@@ -101,7 +89,7 @@ TEST_F(files, the_recording_before_stays_whole_until_the_new_one_is_and_no_link_
   first.look(*vm_, 100000);
   ASSERT_TRUE(first.stop(200000, error)) << error;
   const std::string before = contents(path);
-  ASSERT_EQ(gif_frames(path), 2);
+  ASSERT_EQ(testing_support::whole_gif_frames(path), 2);
 
   recorder second;
   ASSERT_TRUE(second.start(path, 0, false, *vm_, 0, error)) << error;
@@ -110,7 +98,7 @@ TEST_F(files, the_recording_before_stays_whole_until_the_new_one_is_and_no_link_
   EXPECT_EQ(contents(path), before) << "the old one, whole, while the new one grows";
   ASSERT_TRUE(second.stop(200000, error)) << error;
   EXPECT_NE(contents(path), before);
-  EXPECT_EQ(gif_frames(path), 2);
+  EXPECT_EQ(testing_support::whole_gif_frames(path), 2);
 
   // A link at the name is replaced, never written through.
   std::ofstream(outside) << "mine";
@@ -121,7 +109,7 @@ TEST_F(files, the_recording_before_stays_whole_until_the_new_one_is_and_no_link_
   ASSERT_TRUE(third.stop(100000, error)) << error;
   EXPECT_EQ(contents(outside), "mine");
   EXPECT_FALSE(std::filesystem::is_symlink(path));
-  EXPECT_EQ(gif_frames(path), 1);
+  EXPECT_EQ(testing_support::whole_gif_frames(path), 1);
   EXPECT_TRUE(only_finished_files());
 }
 
