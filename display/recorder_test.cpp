@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -45,9 +46,9 @@ class files : public testing::Test {
     vm_->change_counter.fetch_add(1);
   }
   bool only_finished_files() const {
-    for (const auto& entry : std::filesystem::directory_iterator(dir_))
-      if (entry.path().filename().string().find(".new-") != std::string::npos) return false;
-    return true;
+    return std::ranges::none_of(std::filesystem::directory_iterator(dir_), [](const auto& entry) {
+      return entry.path().filename().string().find(".new-") != std::string::npos;
+    });
   }
 
   std::string dir_;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,9 +24,9 @@ std::string contents(const std::string& path) {
 }
 
 bool recording_begun(const std::string& dir) {
-  for (const auto& entry : std::filesystem::directory_iterator(dir))
-    if (entry.path().filename().string().rfind("m.gif.new-", 0) == 0) return true;
-  return false;
+  return std::ranges::any_of(std::filesystem::directory_iterator(dir), [](const auto& entry) {
+    return entry.path().filename().string().rfind("m.gif.new-", 0) == 0;
+  });
 }
 
 // Starts the runner recording keyprobe's screen for a day of its time, in `dir`.
