@@ -19,6 +19,12 @@ namespace {
 // Program time as the GIF counts it: hundredths of a second since the recording started.
 std::int64_t hundredths(std::int64_t us) { return (us + 5000) / 10000; }
 
+// giflib's words for its error, which it may not have.
+std::string gif_reason(int code) {
+  const char* words = GifErrorString(code);
+  return words != nullptr ? words : "giflib error " + std::to_string(code);
+}
+
 // The longest delay a frame can say.
 constexpr std::int64_t longest_delay = 65535;
 // The last frame shows at least as long as any other could.
@@ -52,7 +58,7 @@ bool recorder::start(const std::string& path, int width, bool exclusive,
   gif_ = EGifOpen(this, &recorder::put, &code);
   if (gif_ == nullptr) {
     file_.abandon();
-    error = "cannot write " + path + ": " + GifErrorString(code);
+    error = "cannot write " + path + ": " + gif_reason(code);
     return false;
   }
   exclusive_ = exclusive;
@@ -98,7 +104,7 @@ bool recorder::start(const std::string& path, int width, bool exclusive,
   GifFreeMapObject(map);
   // The header is written at once, so a file that cannot be written says so at the start.
   if (!begun || !flush()) {
-    if (!begun) fail({file_.temporary(), "write", GifErrorString(gif_->Error), 0});
+    if (!begun) fail({file_.temporary(), "write", gif_reason(gif_->Error), 0});
     error = take_failure();
     return false;
   }
@@ -222,7 +228,7 @@ bool recorder::write_held(std::int64_t until_us) {
                      held_.width) == GIF_OK;
   if (map != nullptr) GifFreeMapObject(map);
   if (!ok) {
-    fail({file_.temporary(), "write", GifErrorString(gif_->Error), 0});
+    fail({file_.temporary(), "write", gif_reason(gif_->Error), 0});
     return false;
   }
   if (!flush()) return false;
@@ -297,7 +303,6 @@ bool recorder::stop(std::int64_t now_us, std::string& error) {
     return false;
   }
   int code = 0;
-  pending_.clear();
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
   held_ = {};
@@ -307,7 +312,7 @@ bool recorder::stop(std::int64_t now_us, std::string& error) {
   platform::file_error e;
   if (closed && file_.truncate(end_ + 1, e) && finish_file(e)) return true;
   file_.abandon();
-  error = closed ? e.message() : "cannot write " + path_ + ": " + GifErrorString(code);
+  error = closed ? e.message() : "cannot write " + path_ + ": " + gif_reason(code);
   return false;
 }
 
