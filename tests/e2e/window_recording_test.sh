@@ -34,7 +34,8 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.log &
 pids+=($!)
 for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
 [ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$(head -n1 display.txt)"
+DISPLAY=":$(head -n1 display.txt)"
+export DISPLAY
 export XDG_PICTURES_DIR="$workdir/pictures"
 
 "$chaoslab" keyprobe >chaoslab.out 2>chaoslab.err &
@@ -58,7 +59,8 @@ code=$?
 
 recordings=(pictures/keyprobe-*.gif)
 [ -f "${recordings[0]}" ] || fail "no recording under its name: $(ls pictures)"
-[ "$(ls pictures | grep -c '\.new-')" = 0 ] || fail "a part-made file is left: $(ls pictures)"
+left=(pictures/*.new-*)
+[ ! -e "${left[0]}" ] || fail "a part-made file is left: ${left[*]}"
 grep -qx "chaoslab: recording saved to $workdir/${recordings[0]}" chaoslab.out ||
   fail "the display did not say where the recording went: $(cat chaoslab.out)"
 last=$(identify -format '%T\n' "${recordings[0]}" | tail -n1)
