@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "display/child.h"
+#include "display/finish_signals.h"
 #include "display/picture.h"
 #include "display/recorder.h"
 #include "display/script.h"
@@ -14,6 +15,7 @@
 #include "platform/driver.h"
 #include "platform/keys.h"
 #include "platform/screen_reading.h"
+#include "platform/user_files.h"
 
 namespace display {
 
@@ -22,21 +24,10 @@ namespace {
 using outcome = platform::driver::outcome;
 
 bool write_text(const std::string& path, const std::string& text, std::string& error) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !(out << text) || !out.flush()) {
-      error = "cannot write " + path;
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path;
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  platform::file_error e;
+  if (platform::write_user_file(path, text, true, e)) return true;
+  error = e.message();
+  return false;
 }
 
 }  // namespace
@@ -63,8 +54,32 @@ class runner {
         driver_(vm, [this] { return still_there(); }),
         started_(std::chrono::steady_clock::now()) {}
 
-  // Plays one command; false (with error) when the run must stop.
+  // Plays one command; false (with error) when the run must stop: also when a recording could
+  // not be written on.
   bool play(const script_command& c, std::string& error) {
+    const bool ok = play_command(c, error);
+    if (const std::string failure = recorder_.take_failure(); ok && !failure.empty()) {
+      error = "line " + std::to_string(c.line) + ": " + failure;
+      return false;
+    }
+    return ok;
+  }
+
+  // The end of the script ends a recording; so does a signal, which says where it went.
+  bool finish(std::string& error) {
+    const std::string path = recorder_.recording() ? recorder_.path() : "";
+    if (!recorder_.stop(now(), error)) return false;
+    if (caught_signal() != 0 && !path.empty())
+      std::printf("chaoslab: recording saved to %s\n", path.c_str());
+    return true;
+  }
+
+  bool ended() const { return driver_.ended(); }
+  // The program never set up its screen: not a program of the suite.
+  bool foreign() const { return foreign_; }
+
+ private:
+  bool play_command(const script_command& c, std::string& error) {
     switch (c.what) {
       case script_command::kind::type:
         return type(c, error);
@@ -97,14 +112,6 @@ class runner {
     return true;
   }
 
-  // The end of the script ends a recording.
-  bool finish(std::string& error) { return recorder_.stop(now(), error); }
-
-  bool ended() const { return driver_.ended(); }
-  // The program never set up its screen: not a program of the suite.
-  bool foreign() const { return foreign_; }
-
- private:
   static bool located(const script_command& c, bool ok, std::string& error) {
     if (!ok) error = "line " + std::to_string(c.line) + ": " + error;
     return ok;
@@ -120,7 +127,8 @@ class runner {
     for (;;) {
       const outcome o = driver_.run_until_idle(recorder::frame_interval_us);
       recorder_.look(vm_, now());
-      if (o != outcome::not_idle || now() >= limit) return o;
+      // A recording that failed stops the run at once.
+      if (o != outcome::not_idle || now() >= limit || !recorder_.recording()) return o;
     }
   }
 
@@ -129,7 +137,7 @@ class runner {
     for (const std::int64_t until = now() + us; now() < until;) {
       const outcome o = driver_.run_for(std::min(until - now(), recorder::frame_interval_us));
       recorder_.look(vm_, now());
-      if (o != outcome::time_passed) return o;
+      if (o != outcome::time_passed || !recorder_.recording()) return o;
     }
     return outcome::time_passed;
   }
@@ -167,7 +175,7 @@ class runner {
   // Asked while the driver waits for the program: false once it has ended, or when it has not
   // set up its screen after a long while (then it never will, and the run would wait forever).
   bool still_there() {
-    if (!program_.alive()) return false;
+    if (!program_.alive() || caught_signal() != 0) return false;
     if (!attached_) {
       attached_ = vm_.window_title[0] != '\0';
       if (!attached_ && std::chrono::steady_clock::now() - started_ > attach_limit) {
@@ -234,6 +242,7 @@ int run_headless(const headless_options& options) {
   }
   runner run(vm, program, shown(base_name(*path)));
   for (const script_command& c : commands) {
+    if (caught_signal() != 0) break;
     if (!run.play(c, error)) {
       std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
       program.kill_all();
@@ -246,7 +255,7 @@ int run_headless(const headless_options& options) {
     return bad_script_exit;
   }
   if (run.foreign()) return cannot_start_exit;
-  if (!run.ended()) {
+  if (!run.ended() || caught_signal() != 0) {
     program.kill_all();
     return 0;
   }

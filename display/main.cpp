@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "display/finish_signals.h"
 #include "display/headless.h"
 #include "display/player.h"
 #include "display/script.h"
@@ -35,6 +36,7 @@ int refused(const std::string& why) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  display::catch_finish_signals();
   bool headless = false;
   display::headless_options options;
   bool have_script = false, have_program = false, have_output = false;
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (have_output && !display::check_output_folder(options.output, error)) return refused(error);
-  if (headless) return display::run_headless(options);
+  if (headless) return display::ended_by_signal_or(display::run_headless(options));
   std::optional<std::vector<display::script_command>> commands;
   if (!lesson.empty()) {
     std::string path;

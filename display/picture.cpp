@@ -1,14 +1,14 @@
 #include "display/picture.h"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "platform/user_files.h"
 
 namespace display {
 
@@ -83,51 +83,44 @@ picture aspect_correct(const picture& screen, int width) {
 }
 
 bool write_png(const std::string& path, const picture& p, bool exclusive, std::string& error) {
-  // A replaced file is written beside it and renamed, so a reader never sees half a picture.
-  const std::string target = exclusive ? path : path + ".tmp";
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-  const int fd = open(target.c_str(), flags, 0644);
-  if (fd < 0) {
-    const int err = errno;
-    error = "cannot write " + path + ": " + std::strerror(err);
-    errno = err;  // the caller of an exclusive write looks for EEXIST
-    return false;
-  }
-  FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    close(fd);
-    unlink(target.c_str());
-    return false;
-  }
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(p.width) * p.height * 3);
   for (std::size_t i = 0; i < p.pixels.size(); ++i) {
     rgb[3 * i] = static_cast<std::uint8_t>(p.pixels[i] >> 16);
     rgb[3 * i + 1] = static_cast<std::uint8_t>(p.pixels[i] >> 8);
     rgb[3 * i + 2] = static_cast<std::uint8_t>(p.pixels[i]);
   }
+  // Made in memory first: the file is then written by the suite's own writer, which tells the
+  // real reason a write fails (a full disk) where libpng says only "Write Error".
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(p.width);
   image.height = static_cast<png_uint_32>(p.height);
   image.format = PNG_FORMAT_RGB;
-  const bool written =
-      png_image_write_to_stdio(&image, file, 0, rgb.data(), p.width * 3, nullptr) != 0;
-  const std::string why = written ? "" : image.message;
+  png_alloc_size_t size = 0;
+  std::vector<std::uint8_t> bytes;
+  bool made =
+      png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), p.width * 3, nullptr) != 0;
+  if (made) {
+    bytes.resize(size);
+    made = png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), p.width * 3,
+                                     nullptr) != 0;
+  }
+  if (!made) {
+    error = "cannot write " + path + ": " + image.message;
+    png_image_free(&image);
+    errno = ENOMEM;
+    return false;
+  }
   png_image_free(&image);
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    error = "cannot write " + path + ": " + (written ? std::strerror(errno) : why);
-    unlink(target.c_str());
-    return false;
-  }
-  if (!exclusive && std::rename(target.c_str(), path.c_str()) != 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    unlink(target.c_str());
-    return false;
-  }
-  return true;
+  // A replaced file is written beside it and renamed, so a reader never sees half a picture.
+  platform::file_error e;
+  if (platform::write_user_file(path, {reinterpret_cast<const char*>(bytes.data()), size},
+                                !exclusive, e))
+    return true;
+  error = e.message();
+  errno = e.number;  // the caller of an exclusive write looks for EEXIST
+  return false;
 }
 
 placement place_4_3(int area_width, int area_height) {

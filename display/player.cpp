@@ -30,6 +30,7 @@ void lesson_player::tick(std::int64_t now_us) {
 std::int64_t lesson_player::play(std::int64_t now_us) {
   tick(now_us);
   recorder_.look(vm_, now_us);
+  if (const std::string failure = recorder_.take_failure(); !failure.empty()) fault(failure);
   while (!over_) {
     if (next_ == commands_.size()) {
       finish("the lesson is over: the keyboard is yours", now_us);
@@ -178,6 +179,11 @@ void lesson_player::stop_recording(std::int64_t now_us) {
     say("recording saved to " + file);
   else
     fault(error);
+}
+
+std::string lesson_player::end_recording(std::int64_t now_us) {
+  stop_recording(now_us);
+  return take_message();
 }
 
 void lesson_player::say(const std::string& message) {

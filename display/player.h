@@ -35,6 +35,8 @@ class lesson_player {
   std::string title() const;
   // A message for the title once (a file written or not, the lesson's end), then empty.
   std::string take_message();
+  // The window closes: a recording running ends now. What the title would have said of it.
+  std::string end_recording(std::int64_t now_us);
 
  private:
   // Starts command c; false when it is done at once.

@@ -1,7 +1,7 @@
 #include "display/recorder.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +19,12 @@ namespace {
 // Program time as the GIF counts it: hundredths of a second since the recording started.
 std::int64_t hundredths(std::int64_t us) { return (us + 5000) / 10000; }
 
+// giflib's words for its error, which it may not have.
+std::string gif_reason(int code) {
+  const char* words = GifErrorString(code);
+  return words != nullptr ? words : "giflib error " + std::to_string(code);
+}
+
 // The longest delay a frame can say.
 constexpr std::int64_t longest_delay = 65535;
 // The last frame shows at least as long as any other could.
@@ -35,25 +41,34 @@ bool recorder::start(const std::string& path, int width, bool exclusive,
                      const platform::video_memory& vm, std::int64_t now_us, std::string& error) {
   std::string ignored;
   if (recording()) stop(now_us, ignored);
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (exclusive ? O_EXCL : O_TRUNC);
-  const int fd = open(path.c_str(), flags, 0644);
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  failure_.clear();
+  struct stat there {};
+  if (exclusive && lstat(path.c_str(), &there) == 0) {
+    error = "cannot write " + path + ": " + std::strerror(EEXIST);
+    errno = EEXIST;
+    return false;
+  }
+  platform::file_error e;
+  if (!file_.create(path, e)) {
+    error = e.message();
+    errno = e.number;
     return false;
   }
   int code = 0;
-  gif_ = EGifOpenFileHandle(fd, &code);  // giflib owns the descriptor from here on
+  gif_ = EGifOpen(this, &recorder::put, &code);
   if (gif_ == nullptr) {
-    close(fd);
-    error = "cannot write " + path + ": " + GifErrorString(code);
+    file_.abandon();
+    error = "cannot write " + path + ": " + gif_reason(code);
     return false;
   }
+  exclusive_ = exclusive;
+  pending_.clear();
+  end_ = 0;
   path_ = path;
   width_ = width == 0 ? platform::screen_width : width;
   height_ = width == 0 ? platform::screen_height : height_at_4_3(width);
   start_us_ = now_us;
   frames_ = 0;
-  broken_ = false;
   holding_ = false;
   screen_.clear();
   for (int i = 0; i < 16; ++i) global_palette_[i] = vm.palette[i] & 63;
@@ -80,21 +95,25 @@ bool recorder::start(const std::string& path, int width, bool exclusive,
   // Played over and over, as a picture on a slide is.
   static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
   static const GifByteType forever[] = {1, 0, 0};
-  if (map == nullptr || EGifPutScreenDesc(gif_, width_, height_, 8, 0, map) != GIF_OK ||
-      EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
-      EGifPutExtensionBlock(gif_, sizeof netscape, netscape) != GIF_OK ||
-      EGifPutExtensionBlock(gif_, sizeof forever, forever) != GIF_OK ||
-      EGifPutExtensionTrailer(gif_) != GIF_OK)
-    fail();
+  const bool begun = map != nullptr &&
+                     EGifPutScreenDesc(gif_, width_, height_, 8, 0, map) == GIF_OK &&
+                     EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
+                     EGifPutExtensionBlock(gif_, sizeof netscape, netscape) == GIF_OK &&
+                     EGifPutExtensionBlock(gif_, sizeof forever, forever) == GIF_OK &&
+                     EGifPutExtensionTrailer(gif_) == GIF_OK;
   GifFreeMapObject(map);
+  // The header is written at once, so a file that cannot be written says so at the start.
+  if (!begun || !flush()) {
+    if (!begun) fail({file_.temporary(), "write", gif_reason(gif_->Error), 0});
+    error = take_failure();
+    return false;
+  }
   take(vm, now_us);
-  if (!broken_) return true;
-  stop(now_us, error);
-  return false;
+  return true;
 }
 
 void recorder::look(const platform::video_memory& vm, std::int64_t now_us) {
-  if (!recording() || broken_) return;
+  if (!recording()) return;
   if (vm.change_counter.load(std::memory_order_acquire) == last_counter_) return;
   if (now_us < last_us_ + frame_interval_us) return;  // it waits for the next look
   take(vm, now_us);
@@ -209,28 +228,91 @@ bool recorder::write_held(std::int64_t until_us) {
                      held_.width) == GIF_OK;
   if (map != nullptr) GifFreeMapObject(map);
   if (!ok) {
-    fail();
+    fail({file_.temporary(), "write", gif_reason(gif_->Error), 0});
     return false;
   }
+  if (!flush()) return false;
   ++frames_;
   return true;
 }
 
-void recorder::fail() { broken_ = true; }
+int recorder::put(GifFileType* gif, const unsigned char* bytes, int size) {
+  // Kept until the frame is whole, then written with a trailer after it (flush).
+  auto* self = static_cast<recorder*>(gif->UserData);
+  self->pending_.insert(self->pending_.end(), bytes, bytes + size);
+  return size;
+}
+
+bool recorder::flush() {
+  // The frame and a trailer after it, over the trailer before: the file always ends a GIF.
+  pending_.push_back(';');
+  platform::file_error e;
+  const bool ok = file_.write_at(end_, pending_.data(), pending_.size(), e);
+  const auto written = static_cast<std::int64_t>(pending_.size()) - 1;
+  pending_.clear();
+  if (!ok) {
+    fail(e);
+    return false;
+  }
+  end_ += written;
+  return true;
+}
+
+void recorder::fail(const platform::file_error& e) {
+  // What reached the file before is a GIF: the trailer after the last whole frame, nothing after.
+  static const unsigned char trailer = ';';
+  platform::file_error ignored;
+  const bool kept = frames_ > 0 && file_.write_at(end_, &trailer, 1, ignored) &&
+                    file_.truncate(end_ + 1, ignored) && finish_file(ignored);
+  failure_ = e.message();
+  if (kept)
+    failure_ += "; the " + std::to_string(frames_) + (frames_ == 1 ? " frame" : " frames") +
+                " before are kept in " + path_;
+  file_.abandon();
+  int code = 0;
+  pending_.clear();
+  EGifCloseFile(gif_, &code);  // what it still writes goes nowhere
+  gif_ = nullptr;
+  holding_ = false;
+  held_ = {};
+  screen_.clear();
+}
+
+bool recorder::finish_file(platform::file_error& e) {
+  if (file_.finish(!exclusive_, e)) return true;
+  // A name taken since the start: the next free one, as a new screenshot's.
+  const std::string base = path_.substr(0, path_.size() - (path_.size() >= 4 ? 4 : 0));
+  for (int n = 2; n <= 99 && exclusive_ && e.number == EEXIST && file_.is_open(); ++n) {
+    path_ = base + "-" + std::to_string(n) + ".gif";
+    file_.rename_to(path_);
+    if (file_.finish(false, e)) return true;
+  }
+  return false;
+}
+
+std::string recorder::take_failure() {
+  std::string f = std::move(failure_);
+  failure_.clear();
+  return f;
+}
 
 bool recorder::stop(std::int64_t now_us, std::string& error) {
   if (!recording()) return true;
-  if (holding_ && !broken_)
-    write_held(std::max(now_us, held_.at_us + last_frame_hundredths * 10000));
+  if (holding_ && !write_held(std::max(now_us, held_.at_us + last_frame_hundredths * 10000))) {
+    error = take_failure();
+    return false;
+  }
   int code = 0;
   const bool closed = EGifCloseFile(gif_, &code) == GIF_OK;
   gif_ = nullptr;
   held_ = {};
   screen_.clear();
-  if (closed && !broken_) return true;
-  // A recording with a hole in it would show wrong pictures: none is better.
-  std::remove(path_.c_str());
-  error = "cannot write " + path_ + (closed ? "" : std::string(": ") + GifErrorString(code));
+  // The trailer giflib wrote at the end already stands there.
+  pending_.clear();
+  platform::file_error e;
+  if (closed && file_.truncate(end_ + 1, e) && finish_file(e)) return true;
+  file_.abandon();
+  error = closed ? e.message() : "cannot write " + path_ + ": " + gif_reason(code);
   return false;
 }
 
@@ -239,17 +321,16 @@ std::string start_or_stop(recorder& r, const platform::video_memory& vm,
                           std::int64_t now_us) {
   std::string path, error;
   if (r.recording()) {
-    path = r.path();
-    if (r.stop(now_us, error)) return "recording saved to " + path;
+    if (r.stop(now_us, error)) return "recording saved to " + r.path();
     std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
-    return "recording failed: " + failure_reason(error, path);
+    return "recording failed: " + failure_reason(error);
   }
   // The window's picture, as its screenshots are.
   const auto start = [&](const std::string& p, std::string& e) {
     return r.start(p, 1280, true, vm, now_us, e);
   };
   if (write_new_file(directory, name, ".gif", start, path, error)) return "";
-  return "recording failed: " + failure_reason(error, path);
+  return "recording failed: " + failure_reason(error);
 }
 
 }  // namespace display

@@ -5,11 +5,15 @@
 // virtual clock plays at the program's own pace. A frame holds only the box of pixels that
 // changed, in the sixteen colours of the screen's palette, and within the box the pixels that did
 // not change are transparent (an index no changed pixel uses), so they cost next to nothing.
+// The GIF grows beside its final name and is renamed there when it ends, so the recording of that
+// name from before stays whole until then; after every frame the file on disk ends in a trailer,
+// so a write that fails (a full disk) ends the recording at once with the frames before it kept.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/user_files.h"
 #include "platform/video_memory.h"
 
 struct GifFileType;
@@ -28,16 +32,20 @@ class recorder {
 
   // Starts recording into `path` with the screen as it is now as the first frame: the 640 x 350
   // screen, or with `width` the 4:3 picture that wide (as `png FILE WIDTH` makes it). With
-  // `exclusive` an existing file is never replaced. False with a reason when the file cannot be
+  // `exclusive` an existing file is never replaced (errno EEXIST when one is there, and a name
+  // taken meanwhile gets a number added at the end). False with a reason when the file cannot be
   // written; a recording already running is ended first.
   bool start(const std::string& path, int width, bool exclusive, const platform::video_memory& vm,
              std::int64_t now_us, std::string& error);
   // Looks at the screen at the program's time now_us: a frame when it changed and a frame's
-  // interval has passed since the last one.
+  // interval has passed since the last one. A frame that cannot be written ends the recording
+  // (take_failure says why).
   void look(const platform::video_memory& vm, std::int64_t now_us);
   // Ends the recording: the last frame stays until now_us. False with a reason when the file
   // could not be written whole.
   bool stop(std::int64_t now_us, std::string& error);
+  // Why a recording ended by itself, and what of it was kept, once; then empty.
+  std::string take_failure();
 
   bool recording() const { return gif_ != nullptr; }
   const std::string& path() const { return path_; }
@@ -48,9 +56,17 @@ class recorder {
  private:
   void take(const platform::video_memory& vm, std::int64_t now_us);
   bool write_held(std::int64_t until_us);
-  void fail();
+  bool flush();
+  void fail(const platform::file_error& e);
+  bool finish_file(platform::file_error& e);
+  static int put(GifFileType* gif, const unsigned char* bytes, int size);
 
   GifFileType* gif_ = nullptr;
+  platform::user_file file_;
+  bool exclusive_ = false;
+  std::vector<unsigned char> pending_;  // what giflib gave since the last frame
+  std::int64_t end_ = 0;                // where the trailer stands in the file
+  std::string failure_;
   std::string path_;
   int width_ = 0, height_ = 0;
   // The screen pixel each column and each row of the picture shows, as aspect_correct picks it.
@@ -58,7 +74,6 @@ class recorder {
   std::int64_t start_us_ = 0, last_us_ = 0;
   std::uint32_t last_counter_ = 0;
   int frames_ = 0;
-  bool broken_ = false;  // giflib failed: the rest is not written
   std::uint8_t global_palette_[16] = {};
   // The screen of the last frame (colour indexes, row by row) and its palette; empty before the
   // first.

@@ -49,10 +49,12 @@ bool write_new_file(const std::string& directory, const std::string& name,
   return false;
 }
 
-std::string failure_reason(const std::string& error, const std::string& path) {
+std::string failure_reason(const std::string& error) {
   // The title bar has room for the reason, not for the path: what follows "cannot write PATH: ".
-  const std::string prefix = "cannot write " + path + ": ";
-  return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
+  // The reasons hold no ": " of their own.
+  const auto colon = error.rfind(": ");
+  return error.rfind("cannot ", 0) == 0 && colon != std::string::npos ? error.substr(colon + 2)
+                                                                      : error;
 }
 
 std::string save_screenshot(const platform::video_memory& vm, const std::string& directory,
@@ -64,7 +66,7 @@ std::string save_screenshot(const platform::video_memory& vm, const std::string&
   };
   if (write_new_file(directory, name, ".png", write, path, error))
     return "screenshot saved to " + path;
-  return "screenshot failed: " + failure_reason(error, path);
+  return "screenshot failed: " + failure_reason(error);
 }
 
 }  // namespace display

@@ -26,7 +26,7 @@ bool write_new_file(const std::string& directory, const std::string& name,
                     const std::function<bool(const std::string& path, std::string& error)>& write,
                     std::string& path, std::string& error);
 
-// What the title bar says of a failure to write `path`: the reason after "cannot write PATH: ".
-std::string failure_reason(const std::string& error, const std::string& path);
+// What the title bar says of a failure to write a file: the reason after "cannot write PATH: ".
+std::string failure_reason(const std::string& error);
 
 }  // namespace display

@@ -19,6 +19,7 @@
 
 #include "display/child.h"
 #include "display/desktop.h"
+#include "display/finish_signals.h"
 #include "display/headless.h"
 #include "display/mouse.h"
 #include "display/picture.h"
@@ -306,8 +307,14 @@ class window {
         while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
       }
       if (asleep) rest_->wake();
-      if (quit_) return 0;
-      if (program_gone_ && !program_.alive()) return ended();
+      if (quit_ || caught_signal() != 0) {
+        finish_recordings();
+        return 0;
+      }
+      if (program_gone_ && !program_.alive()) {
+        finish_recordings();
+        return ended();
+      }
       frame(now_us());
     }
   }
@@ -355,6 +362,24 @@ class window {
       e.type = event;
       SDL_PushEvent(&e);
     });
+  }
+
+  // The window closes or the program ended: a recording gets its last frame's real length, and the
+  // user is told where it went, since the title that said so is gone.
+  void finish_recordings() {
+    const std::int64_t now = now_us();
+    if (recording_.recording()) {
+      std::string error;
+      if (recording_.stop(now, error))
+        std::printf("chaoslab: recording saved to %s\n", recording_.path().c_str());
+      else
+        std::fprintf(stderr, "chaoslab: %s\n", error.c_str());
+    }
+    if (lesson_ != nullptr) {
+      if (const std::string said = lesson_->end_recording(now); !said.empty())
+        std::printf("chaoslab: %s\n", said.c_str());
+    }
+    std::fflush(stdout);
   }
 
   int ended() {
@@ -492,6 +517,10 @@ class window {
       show_message(lesson_->take_message());
     }
     recording_.look(vm_, now);
+    if (const std::string failure = recording_.take_failure(); !failure.empty()) {
+      std::fprintf(stderr, "chaoslab: %s\n", failure.c_str());
+      show_message("recording failed: " + failure_reason(failure));
+    }
     update_title(now);
     if (const std::uint32_t bells = vm_.bell_counter.load(std::memory_order_relaxed);
         bells != shown_bells_) {
@@ -673,6 +702,8 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // SIGINT and SIGTERM are the display's own (finish_signals.h), as SIGHUP is.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const char* named_driver = std::getenv("SDL_VIDEODRIVER");

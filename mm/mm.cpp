@@ -625,11 +625,11 @@ void mm::type_place() {
 }
 
 void mm::keep_place() {
-  std::string text = m_.read_kept_file(std::string(places_file)).value_or("");
-  if (!text.empty() && text.back() != '\n') text += '\n';
-  text += place_line({view_, auto_iterations_ ? 0 : max_iterations_, {}}) + "\n";
-  std::string why;
-  if (!m_.write_kept_file(std::string(places_file), text, why)) {
+  // Added under the host's lock to whatever the file holds by then, another window's places too.
+  std::string text, why;
+  if (!m_.append_kept_line(std::string(places_file),
+                           place_line({view_, auto_iterations_ ? 0 : max_iterations_, {}}), text,
+                           why)) {
     bell();
     show_message(("Not kept: " + why).substr(0, platform::text_columns));
     return;
@@ -643,8 +643,9 @@ void mm::keep_place() {
                " place there; P lists the places.");
 }
 
-std::vector<place> mm::saved_places(std::vector<int>& bad_lines) {
-  const std::optional<std::string> text = m_.read_kept_file(std::string(places_file));
+std::vector<place> mm::saved_places(std::vector<int>& bad_lines, std::string& problem) {
+  const std::optional<std::string> text = m_.read_kept_file(std::string(places_file), problem);
+  if (!problem.empty()) problem = "Not read: " + problem;
   if (!text) return {};
   places_text file = read_places(*text);
   bad_lines = std::move(file.bad_lines);
@@ -670,9 +671,10 @@ constexpr int list_top = 5, list_rows = 16;
 
 void mm::list_places() {
   std::vector<int> bad_lines;
+  std::string problem;
   std::vector<place> places(built_in_places().begin(), built_in_places().end());
   const std::size_t built_in = places.size();
-  for (place& p : saved_places(bad_lines)) places.push_back(std::move(p));
+  for (place& p : saved_places(bad_lines, problem)) places.push_back(std::move(p));
 
   m_.set_screen_mode(text_mode);
   m_.set_cursor(std::nullopt, std::nullopt, 0);
@@ -691,6 +693,10 @@ void mm::list_places() {
     note += bad_lines.size() == 1 ? " is no place, skipped." : " are no places, skipped.";
     m_.set_colours(colour::yellow);
     shared::print_at(m_, 22, 3, note.substr(0, 76), stay);
+  }
+  if (!problem.empty()) {
+    m_.set_colours(colour::yellow);
+    shared::print_at(m_, 23, 3, problem.substr(0, 76), stay);
   }
   m_.set_colours(colour::light_grey);
   shared::print_at(m_, 24, 3, "Up, Down: choose     Enter: go there     Esc: back to the map",

@@ -235,7 +235,7 @@ class mm {
   void type_place();
   void keep_place();
   void list_places();
-  std::vector<place> saved_places(std::vector<int>& bad_lines);
+  std::vector<place> saved_places(std::vector<int>& bad_lines, std::string& problem);
 
   // ---- the Julia set and the orbit ----
   void show_julia();

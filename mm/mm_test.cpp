@@ -665,6 +665,20 @@ TEST(mm_places, a_fixed_maximum_a_bad_line_a_full_disk_and_bad_arguments) {
   EXPECT_EQ(wrong_pixels(*wrong, -0.75, 0, 3.5, 256, first_box), 0);
 }
 
+TEST(mm_places, a_file_that_cannot_be_read_is_never_written_and_the_list_says_why) {
+  testing_support::session_options options;
+  options.kept_files["places.txt"] = "-0.75 0.1 0.05 1000 Ours\n";
+  options.kept_read_refusal = "Permission denied reading places.txt";
+  options.command_line = "-0.75 0.1 0.05 1000";
+  auto s = mm_session(options);
+  press(*s, "k");
+  EXPECT_EQ(status(*s).substr(0, 50), "Not kept: Permission denied reading places.txt    ");
+  EXPECT_EQ(s->log().kept_files.at("places.txt"), options.kept_files["places.txt"]);
+  press(*s, "p");
+  EXPECT_EQ(s->text_at(23, 3, 46), "Not read: Permission denied reading places.txt");
+  EXPECT_EQ(s->text_at(15, 2, 15), std::string(15, ' ')) << "the built-in places only";
+}
+
 // ------------------------------------------------------------------------------ Julia, orbit
 
 namespace {

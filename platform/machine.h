@@ -67,12 +67,23 @@ class host {
     return true;
   }
   // Files a program keeps for its user (mm's "places.txt"), by a plain name: the real host keeps
-  // them in $XDG_DATA_HOME/chaoslab/, or ~/.local/share/chaoslab/. Reading gives nullopt when
-  // there is no such file yet; writing replaces the file whole, or says why it could not. A host
-  // that keeps no files has none and refuses to write.
-  virtual std::optional<std::string> read_kept_file(const std::string& name) {
+  // them in $XDG_DATA_HOME/chaoslab/, or ~/.local/share/chaoslab/. Reading gives the whole text,
+  // or nullopt: with `why` empty when there is no such file yet, else why it cannot be read whole.
+  // Adding a line keeps every line there (another program's added meanwhile too) and gives the
+  // whole text after; writing replaces the file whole. Both refuse with why rather than write a
+  // file from a partial read. A host that keeps no files has none and refuses to write.
+  virtual std::optional<std::string> read_kept_file(const std::string& name, std::string& why) {
     (void)name;
+    why.clear();
     return std::nullopt;
+  }
+  virtual bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                                std::string& why) {
+    (void)name;
+    (void)line;
+    (void)text;
+    why = "no files are kept here";
+    return false;
   }
   virtual bool write_kept_file(const std::string& name, const std::string& text, std::string& why) {
     (void)name;
@@ -183,8 +194,13 @@ class machine {
   const std::string& command_line() const { return command_line_; }
 
   // ---- files kept for the user (through the host) ----
-  // The text of the named file (a plain name, see kept_file_name), or nullopt when there is none.
-  std::optional<std::string> read_kept_file(const std::string& name);
+  // The text of the named file (a plain name, see kept_file_name), or nullopt: why is empty when
+  // there is none yet, else it says why the file cannot be read.
+  std::optional<std::string> read_kept_file(const std::string& name, std::string& why);
+  // Adds a line (no line end in it) at the end of the file, keeping every line there; `text` gets
+  // the whole file after. False with why when it cannot be read whole or written.
+  bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                        std::string& why);
   // Replaces the file with the text; false with why when it cannot be written.
   bool write_kept_file(const std::string& name, const std::string& text, std::string& why);
 

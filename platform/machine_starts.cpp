@@ -58,9 +58,26 @@ bool kept_file_name(std::string_view name) {
   });
 }
 
-std::optional<std::string> machine::read_kept_file(const std::string& name) {
-  if (!kept_file_name(name)) return std::nullopt;
-  return host_.read_kept_file(name);
+std::optional<std::string> machine::read_kept_file(const std::string& name, std::string& why) {
+  if (!kept_file_name(name)) {
+    why = "\"" + name + "\" is no name for a kept file";
+    return std::nullopt;
+  }
+  return host_.read_kept_file(name, why);
+}
+
+bool machine::append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                               std::string& why) {
+  if (!kept_file_name(name)) {
+    why = "\"" + name + "\" is no name for a kept file";
+    return false;
+  }
+  // One line: a line end in it would add two.
+  if (line.find_first_of("\r\n") != std::string::npos) {
+    why = "a kept line holds no line end";
+    return false;
+  }
+  return host_.append_kept_line(name, line, text, why);
 }
 
 bool machine::write_kept_file(const std::string& name, const std::string& text, std::string& why) {

@@ -1,17 +1,11 @@
-// The mouse in the key ring, and the files kept for the user through the host.
+// The mouse in the key ring.
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include "platform/keys.h"
 #include "platform/machine.h"
-#include "platform/program_main.h"
 #include "tests/session.h"
 
 namespace platform {
@@ -72,55 +66,6 @@ TEST(mouse, the_key_calls_pass_over_mouse_events) {
   s.idle();
   EXPECT_TRUE(s.ended());
   EXPECT_EQ(s.text_at(1, 1, 3), "120");
-}
-
-// A scratch data directory for the real host's kept files.
-class kept_files : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/chaoslab-kept-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    setenv("XDG_DATA_HOME", (dir_ + "/data").c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::string dir_;
-};
-
-TEST_F(kept_files, written_whole_under_the_data_home_and_read_back) {
-  real_host host;
-  EXPECT_EQ(host.read_kept_file("places.txt"), std::nullopt) << "none yet";
-  std::string why;
-  ASSERT_TRUE(host.write_kept_file("places.txt", "-0.75 0 3.5 auto\n", why)) << why;
-  ASSERT_TRUE(host.write_kept_file("places.txt", "0 1 0.05 auto\n", why)) << why;
-  EXPECT_EQ(host.read_kept_file("places.txt"), "0 1 0.05 auto\n");
-  std::ifstream in(dir_ + "/data/chaoslab/places.txt");
-  std::string line;
-  std::getline(in, line);
-  EXPECT_EQ(line, "0 1 0.05 auto");
-  EXPECT_FALSE(std::filesystem::exists(dir_ + "/data/chaoslab/places.txt.new"));
-}
-
-TEST_F(kept_files, home_when_the_data_home_is_unset_or_relative_and_a_reason_when_unwritable) {
-  setenv("XDG_DATA_HOME", "relative/data", 1);
-  setenv("HOME", dir_.c_str(), 1);
-  EXPECT_EQ(kept_files_directory(), dir_ + "/.local/share/chaoslab");
-  unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(kept_files_directory(), dir_ + "/.local/share/chaoslab");
-  // A file where the directory should be: the reason, and nothing written.
-  std::ofstream(dir_ + "/blocked") << "x";
-  setenv("XDG_DATA_HOME", (dir_ + "/blocked").c_str(), 1);
-  real_host host;
-  std::string why;
-  EXPECT_FALSE(host.write_kept_file("places.txt", "x", why));
-  EXPECT_EQ(why.rfind("cannot make " + dir_ + "/blocked/chaoslab", 0), 0u) << why;
-}
-
-TEST(kept_file_names, plain_names_only) {
-  for (const char* good : {"places.txt", "a-b_c.1"}) EXPECT_TRUE(kept_file_name(good)) << good;
-  for (const char* bad : {"", ".hidden", "../places.txt", "a/b", "a b", "places.txt\n"})
-    EXPECT_FALSE(kept_file_name(bad)) << bad;
-  EXPECT_FALSE(kept_file_name(std::string(65, 'a')));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 #include "platform/programs.h"
 #include "platform/screen_reading.h"
+#include "platform/user_files.h"
 
 extern char** environ;
 
@@ -166,67 +167,81 @@ std::string kept_files_directory() {
   return {};
 }
 
-std::optional<std::string> real_host::read_kept_file(const std::string& name) {
-  const std::string directory = kept_files_directory();
-  if (directory.empty()) return std::nullopt;
-  const int fd = open((directory + "/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(n));
-    if (text.size() > (1u << 20)) break;  // a megabyte of places is more than anyone keeps
-  }
-  close(fd);
-  return text;
+std::string no_kept_files_directory() {
+  const char* data = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  const auto said = [](const char* name, const char* value) {
+    return std::string(name) +
+           (value == nullptr || *value == '\0' ? " is not set" : " is relative");
+  };
+  if (data == nullptr || *data == '\0') return said("HOME", home) + " and XDG_DATA_HOME is not set";
+  return said("XDG_DATA_HOME", data) + " and " + said("HOME", home);
 }
 
 namespace {
 
-// Makes the directory and the ones above it; true when it is there.
-bool make_directories(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
+// A kept file's fault in a few words, the cause first: "No space left on device writing
+// places.txt.new-a1B2c3". A file of the kept folder goes by its name, a folder by its own name.
+std::string kept_reason(const file_error& e, const std::string& directory) {
+  std::string shown = e.path;
+  if (shown.rfind(directory + "/", 0) == 0) {
+    shown.erase(0, directory.size() + 1);
+  } else {
+    const auto slash = shown.find_last_of('/', shown.size() > 1 ? shown.size() - 2 : 0);
+    shown = "the folder " + (slash == std::string::npos ? shown : shown.substr(slash + 1));
   }
+  if (e.number == 0) return shown + " is " + e.reason;
+  const std::string doing = e.action == "make"   ? "making"
+                            : e.action == "lock" ? "locking"
+                            : e.action == "read" ? "reading"
+                                                 : "writing";
+  return e.reason + " " + doing + " " + shown;
 }
 
 }  // namespace
+
+std::optional<std::string> real_host::read_kept_file(const std::string& name, std::string& why) {
+  why.clear();
+  const std::string directory = kept_files_directory();
+  if (directory.empty()) return std::nullopt;
+  std::string text;
+  file_error e;
+  switch (read_user_file(directory + "/" + name, text, e)) {
+    case read_result::read:
+      return text;
+    case read_result::missing:
+      return std::nullopt;
+    case read_result::refused:
+      break;
+  }
+  why = kept_reason(e, directory);
+  return std::nullopt;
+}
+
+bool real_host::append_kept_line(const std::string& name, const std::string& line,
+                                 std::string& text, std::string& why) {
+  const std::string directory = kept_files_directory();
+  if (directory.empty()) {
+    why = no_kept_files_directory();
+    return false;
+  }
+  file_error e;
+  if (make_folders(directory, e) && append_user_line(directory + "/" + name, line, text, e))
+    return true;
+  why = kept_reason(e, directory);
+  return false;
+}
 
 bool real_host::write_kept_file(const std::string& name, const std::string& text,
                                 std::string& why) {
   const std::string directory = kept_files_directory();
   if (directory.empty()) {
-    why = "neither XDG_DATA_HOME nor HOME is set";
+    why = no_kept_files_directory();
     return false;
   }
-  if (!make_directories(directory)) {
-    why = "cannot make " + directory + ": " + std::strerror(errno);
-    return false;
-  }
-  // Written beside it and renamed over it: the old file stays whole until the new one is.
-  const std::string path = directory + "/" + name, temporary = path + ".new";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  bool ok = true;
-  for (std::size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<std::size_t>(n);
-  }
-  const int err = errno;
-  if (close(fd) != 0) ok = false;
-  if (ok && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  why = "cannot write " + path + ": " + std::strerror(ok ? errno : err);
-  unlink(temporary.c_str());
+  file_error e;
+  if (make_folders(directory, e) && replace_user_file(directory + "/" + name, text, e)) return true;
+  why = kept_reason(e, directory);
   return false;
 }
 

@@ -28,13 +28,17 @@ class real_host final : public host {
   start_error run_command(const std::string& command_line,
                           const std::function<void(std::string_view)>& print) override;
   bool program_exists(const std::string& file_name) override;
-  std::optional<std::string> read_kept_file(const std::string& name) override;
+  std::optional<std::string> read_kept_file(const std::string& name, std::string& why) override;
+  bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                        std::string& why) override;
   bool write_kept_file(const std::string& name, const std::string& text, std::string& why) override;
 };
 
 // Where kept files live: $XDG_DATA_HOME/chaoslab when that is an absolute path, else
 // $HOME/.local/share/chaoslab; "" when neither is set.
 std::string kept_files_directory();
+// Why there is no such folder: "XDG_DATA_HOME is relative and HOME is not set".
+std::string no_kept_files_directory();
 
 // The directory of the running executable, where the suite's programs and batch files live.
 std::string suite_directory();

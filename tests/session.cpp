@@ -35,10 +35,21 @@ class test_host final : public platform::host {
                      file_name) == options_.missing_programs.end();
   }
 
-  std::optional<std::string> read_kept_file(const std::string& name) override {
+  std::optional<std::string> read_kept_file(const std::string& name, std::string& why) override {
+    why = options_.kept_read_refusal;
     const auto file = log_.kept_files.find(name);
-    if (file == log_.kept_files.end()) return std::nullopt;
+    if (!why.empty() || file == log_.kept_files.end()) return std::nullopt;
     return file->second;
+  }
+
+  bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                        std::string& why) override {
+    std::optional<std::string> old = read_kept_file(name, why);
+    if (!why.empty()) return false;
+    text = old.value_or("");
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += line + "\n";
+    return write_kept_file(name, text, why);
   }
 
   bool write_kept_file(const std::string& name, const std::string& text,

@@ -58,6 +58,7 @@ struct session_options {
   std::string command_line;                       // what followed the program's name
   std::map<std::string, std::string> kept_files;  // the files kept for the user at the start
   bool keeps_files = true;                        // false: writing a kept file fails
+  std::string kept_read_refusal;                  // not empty: reading a kept file fails so
 };
 
 class session {

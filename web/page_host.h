@@ -51,7 +51,9 @@ class page_host final : public platform::host {
   bool program_exists(const std::string& file_name) override;
   // Kept files live in the browser's storage for the page's address (page_kept_files.cpp); the
   // native build of the page's host keeps none.
-  std::optional<std::string> read_kept_file(const std::string& name) override;
+  std::optional<std::string> read_kept_file(const std::string& name, std::string& why) override;
+  bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
+                        std::string& why) override;
   bool write_kept_file(const std::string& name, const std::string& text, std::string& why) override;
 
  private:

@@ -11,12 +11,13 @@
 #include <emscripten.h>
 
 // clang-format off
+// The item's length in bytes; -1 when there is none, -2 when the browser refuses to tell.
 EM_JS(int, chaoslab_kept_length, (const char* name), {
   try {
     const text = window.localStorage.getItem("chaoslab/" + UTF8ToString(name));
     return text === null ? -1 : lengthBytesUTF8(text);
   } catch (e) {
-    return -1;
+    return -2;
   }
 });
 
@@ -36,14 +37,33 @@ EM_JS(int, chaoslab_kept_write, (const char* name, const char* text), {
     return 0;
   }
 });
+
+// Read and written back in one turn of the page, so nothing else comes between.
+EM_JS(int, chaoslab_kept_append, (const char* name, const char* line), {
+  try {
+    const key = "chaoslab/" + UTF8ToString(name);
+    let text = window.localStorage.getItem(key) || "";
+    if (text !== "" && !text.endsWith("\n")) text += "\n";
+    window.localStorage.setItem(key, text + UTF8ToString(line) + "\n");
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
 // clang-format on
 #endif
 
 namespace web {
 
-std::optional<std::string> page_host::read_kept_file(const std::string& name) {
+namespace {
+constexpr const char* refused = "the browser keeps nothing for this page";
+}  // namespace
+
+std::optional<std::string> page_host::read_kept_file(const std::string& name, std::string& why) {
+  why.clear();
 #ifdef __EMSCRIPTEN__
   const int length = chaoslab_kept_length(name.c_str());
+  if (length == -2) why = refused;
   if (length < 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
   chaoslab_kept_read(name.c_str(), text.data(), length + 1);
@@ -55,11 +75,28 @@ std::optional<std::string> page_host::read_kept_file(const std::string& name) {
 #endif
 }
 
+bool page_host::append_kept_line(const std::string& name, const std::string& line,
+                                 std::string& text, std::string& why) {
+#ifdef __EMSCRIPTEN__
+  if (chaoslab_kept_append(name.c_str(), line.c_str()) != 0) {
+    text = read_kept_file(name, why).value_or("");
+    return true;
+  }
+  why = refused;
+#else
+  (void)name;
+  (void)line;
+  (void)text;
+  why = "no files are kept here";
+#endif
+  return false;
+}
+
 bool page_host::write_kept_file(const std::string& name, const std::string& text,
                                 std::string& why) {
 #ifdef __EMSCRIPTEN__
   if (chaoslab_kept_write(name.c_str(), text.c_str()) != 0) return true;
-  why = "the browser keeps nothing for this page";
+  why = refused;
 #else
   (void)name;
   (void)text;
