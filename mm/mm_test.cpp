@@ -233,12 +233,15 @@ TEST(mm_map, the_whole_set_coloured_by_escape_count) {
   EXPECT_EQ(s->foreground(25, 3), 15);
 }
 
-TEST(mm_map, a_key_typed_while_drawing_is_answered_within_a_row) {
+TEST(mm_map, a_key_typed_while_drawing_is_answered_before_the_next_row) {
   auto s = start();
-  press(*s, enter + "i");
+  s->type(enter);
+  ASSERT_EQ(s->pass_us(500), outcome::time_passed);  // a poll after every row, 10 us each
+  EXPECT_EQ(s->pixel(0, 0), 1) << "the first rows are drawn";
+  s->type("i");
+  ASSERT_EQ(s->idle(), outcome::idle);
   EXPECT_EQ(s->text_at(25, 1, 42), "New maximum, 16 to 32000 (Enter keeps it)?");
-  EXPECT_EQ(s->pixel(0, 0), 1) << "the first row was drawn";
-  EXPECT_EQ(s->count_pixels(0, 10, 639, 100, 0), 640 * 91) << "the rest was not";
+  EXPECT_EQ(s->count_pixels(0, 220, 639, 320, 0), 640 * 101) << "the rest was not";
   // Enter keeps the maximum, and the picture goes on where it was.
   press(*s, enter);
   EXPECT_EQ(wrong_pixels(*s, -0.75, 0, 3.5, 256, first_box, 0, 335, 5), 0);

@@ -56,8 +56,10 @@ void wait_enter(platform::machine& m, float background);
 enum class credit_lines { without_last_line, with_last_line };
 
 // The credit screen shown before a program starts the menu again: returns after Q, Enter or Esc
-// with the screen cleared to blue.
-void show_credits(platform::machine& m, credit_lines lines);
+// with the screen cleared to blue. A program that keeps files for its user says what it keeps in
+// `keeping` (lines of at most 33 characters), in place of "nothing is read or saved".
+void show_credits(platform::machine& m, credit_lines lines,
+                  std::span<const std::string_view> keeping = {});
 
 // The title and credit screen of the drawing programs; returns after Enter, colours 0 on 7.
 void show_source_credits(platform::machine& m, const std::string& title, int title_column,
