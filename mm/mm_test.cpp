@@ -385,7 +385,7 @@ TEST(mm_leaving, q_and_esc_leave_through_the_credits_to_the_menu) {
     auto s = start();
     press(*s, keys);
     EXPECT_EQ(s->mode(), 0) << keys;
-    EXPECT_EQ(s->text_at(13, 40, 8), "chaoslab") << keys;
+    EXPECT_EQ(s->text_at(11, 40, 8), "chaoslab") << keys;
     EXPECT_FALSE(s->ended());
     s->type(enter);
     s->idle();
@@ -889,12 +889,12 @@ TEST(mm_says, the_status_line_at_the_edge_of_the_map_and_at_the_smallest_width) 
 TEST(mm_says, the_credits_say_what_the_map_keeps) {
   auto s = start();
   press(*s, "q");
-  EXPECT_EQ(s->text_at(13, 40, 8), "chaoslab");
-  EXPECT_EQ(s->text_at(16, 40, 32), "Every picture is computed as you");
-  EXPECT_EQ(s->text_at(17, 40, 30), "watch. Only places are kept: K");
-  EXPECT_EQ(s->text_at(18, 40, 30), "adds one to places.txt in your");
-  EXPECT_EQ(s->text_at(19, 40, 26), "data folder, P reads them.");
-  EXPECT_EQ(s->text_at(21, 40, 30), "Thank you for exploring chaos!");
+  EXPECT_EQ(s->text_at(11, 40, 8), "chaoslab");
+  EXPECT_EQ(s->text_at(14, 40, 32), "Every picture is computed as you");
+  EXPECT_EQ(s->text_at(15, 40, 30), "watch. Only places are kept: K");
+  EXPECT_EQ(s->text_at(16, 40, 30), "adds one to places.txt in your");
+  EXPECT_EQ(s->text_at(17, 40, 26), "data folder, P reads them.");
+  EXPECT_EQ(s->text_at(19, 40, 30), "Thank you for exploring chaos!");
   EXPECT_EQ(s->text_at(22, 65, 7), "<Enter>");
 }
 
@@ -960,7 +960,7 @@ TEST(mm_rows, q_or_esc_during_a_long_picture_stops_every_row_before_the_credits)
     EXPECT_GT(platform::row_pool::rows_computing(), 0) << "the rows below are under way";
     s->type(key);
     ASSERT_EQ(s->idle(), outcome::idle);
-    EXPECT_EQ(s->text_at(13, 40, 8), "chaoslab") << "the credits";
+    EXPECT_EQ(s->text_at(11, 40, 8), "chaoslab") << "the credits";
     EXPECT_EQ(platform::row_pool::rows_computing(), 0) << "no row computed behind them";
     s->type(enter);
     s->idle();

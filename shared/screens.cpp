@@ -122,8 +122,10 @@ void show_credits(platform::machine& m, credit_lines lines,
   }
   text.emplace_back("See the README for how to run it.");
   if (lines == credit_lines::with_last_line) text.emplace_back("Thank you for exploring chaos!");
+  // Seven lines start at row 13; more start higher, so the panel keeps its margin below them.
+  const int first_row = 13 - std::max(0, static_cast<int>(text.size()) - 7);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    m.set_cursor(13 + static_cast<int>(i), 40);
+    m.set_cursor(first_row + static_cast<int>(i), 40);
     m.print_text(text[i], end_line);
   }
   m.set_cursor(22, 65, 0);
