@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "mm/mm.h"
@@ -190,12 +190,13 @@ std::string coordinate_text(double value, int decimals, int longest) {
   if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Inf" : "-Inf";
   // Every digit of the binary value: a double's fraction ends within 1074 places, so rounding
   // these is rounding the value itself, and the 17th digit of a centre near -1.75 is right.
+  // (printf is exact in both C libraries; the page's C++ library has no to_chars for reals.)
   constexpr int exact_places = 1080;
   std::array<char, 1500> digits{};
-  const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(),
-                                          std::abs(value), std::chars_format::fixed, exact_places);
-  if (error != std::errc{}) return "%";
-  const std::string exact(digits.data(), end);
+  const int length =
+      std::snprintf(digits.data(), digits.size(), "%.*f", exact_places, std::abs(value));
+  if (length <= 0 || static_cast<std::size_t>(length) >= digits.size()) return "%";
+  const std::string exact(digits.data(), static_cast<std::size_t>(length));
   const std::size_t point = exact.find('.');
   for (int d = std::clamp(decimals, 0, 40);; --d) {
     std::string text = exact.substr(0, point + (d > 0 ? 1 + static_cast<std::size_t>(d) : 0));
