@@ -4,7 +4,7 @@
 // every pixel plotted, the keyboard polled after every row); the plain loop is the old picture's
 // code, one row after the other on one thread with no platform call. The goal: the map at least
 // 10 times faster on all the machine's cores. The whole set at 256, the first picture, is measured
-// too.
+// too, and how soon Q stops the rows of a deep picture.
 
 #include <benchmark/benchmark.h>
 

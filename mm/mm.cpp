@@ -691,12 +691,13 @@ std::string fitted(double value, int columns, int digits) {
 std::string list_entry(const place& p, int number, int number_columns) {
   std::string name = p.name.empty() ? "Kept place" : p.name;
   name.resize(static_cast<std::size_t>(32 - number_columns), ' ');
-  std::string number_text = std::to_string(number);
-  number_text.insert(0, static_cast<std::size_t>(number_columns) - number_text.size(), ' ');
+  const std::string number_text = std::to_string(number);
   const std::string iterations = p.iterations > 0 ? std::to_string(p.iterations) : "auto";
-  std::string line = number_text + "  " + name;
-  line += " " + fitted(p.where.centre_x, 13, 10) + " " + fitted(p.where.centre_y, 13, 10);
-  line += " " + fitted(p.where.width, 8, 2) + " ";
+  std::string line(static_cast<std::size_t>(number_columns) - number_text.size(), ' ');
+  line.append(number_text).append("  ").append(name);
+  line.append(" ").append(fitted(p.where.centre_x, 13, 10));
+  line.append(" ").append(fitted(p.where.centre_y, 13, 10));
+  line.append(" ").append(fitted(p.where.width, 8, 2)).append(" ");
   line.append(5 - std::min<std::size_t>(iterations.size(), 5), ' ').append(iterations);
   return line;
 }

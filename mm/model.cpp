@@ -217,10 +217,13 @@ std::string coordinate_text(double value, int decimals, int longest) {
         text[i] = '0';
       }
     }
-    if (value < 0 && text.find_first_not_of("0.") != std::string::npos) text.insert(0, "-");
+    const bool minus = value < 0 && text.find_first_not_of("0.") != std::string::npos;
+    const std::size_t width = text.size() + (minus ? 1 : 0);
     const std::size_t field = 3 + static_cast<std::size_t>(d);
-    if (text.size() < field) text.insert(0, field - text.size(), ' ');
-    if (static_cast<int>(text.size()) <= longest || d == 0) return text;
+    std::string shown(width < field ? field - width : 0, ' ');
+    if (minus) shown += '-';
+    shown += text;
+    if (static_cast<int>(shown.size()) <= longest || d == 0) return shown;
   }
 }
 
