@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -835,6 +837,23 @@ TEST(mm_says, coordinates_to_the_decimals_the_width_needs_from_the_exact_value) 
            case_{-10, 16, "-10.000000000000000"},
        })
     EXPECT_EQ(mm::coordinate_text(c.value, c.decimals, 19), c.text) << c.value;
+
+  // Against the C library's exact rounding (which differs only on exact halves, which values
+  // drawn at random across the map are not), carries over nines included.
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> across(-20, 20);
+  for (int i = 0; i < 20000; ++i) {
+    const double value =
+        i % 2 ? across(random) : std::nearbyint(across(random) * 1e6) / 1e6 - 5e-13;
+    const int decimals = 3 + i % 14;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%*.*f", 3 + decimals, decimals, value);
+    std::string want = expected;
+    const std::size_t minus = want.find('-');
+    if (minus != std::string::npos && want.find_first_of("123456789") == std::string::npos)
+      want[minus] = ' ';  // no sign on a zero
+    ASSERT_EQ(mm::coordinate_text(value, decimals, 40), want) << value << " to " << decimals;
+  }
 }
 
 TEST(mm_says, ordinals_for_every_number) {
