@@ -4,18 +4,22 @@
 // every pixel plotted, the keyboard polled after every row); the plain loop is the old picture's
 // code, one row after the other on one thread with no platform call. The goal: the map at least
 // 10 times faster on all the machine's cores. The whole set at 256, the first picture, is measured
-// too.
+// too, and how soon Q stops the rows of a deep picture.
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
 
 #include "mm/mm.h"
+#include "platform/clock.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/row_pool.h"
 #include "tests/session.h"
 
 namespace {
@@ -51,7 +55,7 @@ void drawn_by_the_map(benchmark::State& state, const bench_view& v) {
     benchmark::DoNotOptimize(vm->pixels[175][320]);
   }
   if (wrong_pixels(*vm, v) != 0) state.SkipWithError("the picture is not the plain loop's");
-  state.counters["cores"] = std::thread::hardware_concurrency();
+  state.counters["threads"] = platform::usable_cpus();
   state.SetItemsProcessed(state.iterations() * platform::screen_width * platform::screen_height);
 }
 
@@ -68,6 +72,43 @@ void by_the_plain_loop(benchmark::State& state, const bench_view& v) {
   state.SetItemsProcessed(state.iterations() * platform::screen_width * platform::screen_height);
 }
 
+// Q while a picture of seconds is drawn on the real clock, as in a window: the time from the key
+// to the moment no row is computed any more (the goal: under 50 ms), and to the credits on the
+// screen. The picture is under way for a fifth of a second first, every core on its rows.
+void q_during_a_deep_picture(benchmark::State& state) {
+  using std::chrono::steady_clock;
+  double to_the_credits = 0;
+  for (auto _ : state) {
+    auto vm = std::make_unique<platform::video_memory>();
+    platform::reset_video_memory(*vm);
+    std::thread program([&vm] {
+      const std::unique_ptr<platform::clock> clock = platform::make_real_clock(*vm);
+      testing_support::ending_host host;
+      platform::machine m(*vm, *clock, host, "mm", "-1.4011551890920506 0 1E-9 32000");
+      try {
+        mm::entry(m);
+      } catch (const platform::program_exit&) {
+      }
+    });
+    while (platform::row_pool::rows_computing() == 0) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto typed = steady_clock::now();
+    const std::uint8_t q = 'q';
+    platform::push_key(*vm, &q, 1);
+    while (platform::row_pool::rows_computing() != 0) std::this_thread::yield();
+    const auto stopped = steady_clock::now();
+    while (vm->mode != 0) std::this_thread::yield();
+    to_the_credits += std::chrono::duration<double>(steady_clock::now() - typed).count();
+    state.SetIterationTime(std::chrono::duration<double>(stopped - typed).count());
+    const std::uint8_t enter = '\r';
+    platform::push_key(*vm, &enter, 1);  // the credits end, and the menu's start ends the run
+    program.join();
+  }
+  state.counters["credits_ms"] = 1000 * to_the_credits / static_cast<double>(state.iterations());
+  state.counters["threads"] = platform::usable_cpus();
+}
+
+BENCHMARK(q_during_a_deep_picture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(drawn_by_the_map, whole_set_32000, whole_32000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(by_the_plain_loop, whole_set_32000, whole_32000)
     ->Unit(benchmark::kMillisecond)

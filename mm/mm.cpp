@@ -1,8 +1,10 @@
 #include "mm/mm.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/convert.h"
 #include "shared/pages.h"
@@ -31,6 +33,8 @@ constexpr int prompt_top = (platform::text_rows - 2) * platform::cell_height;
 constexpr int explanation_pages = 3;
 // The views kept for Backspace; the oldest go first. Far more than the zooms to the limit.
 constexpr std::size_t history_limit = 100;
+// The longest wait for a row before the keyboard is looked at again.
+constexpr std::chrono::milliseconds row_wait_spell{5};
 
 constexpr std::size_t at(int x, int y) {
   return static_cast<std::size_t>(y) * screen_width + static_cast<std::size_t>(x);
@@ -38,6 +42,16 @@ constexpr std::size_t at(int x, int y) {
 }  // namespace
 
 int entry(platform::machine& m) { return mm(m).run(); }
+
+namespace {
+// What the credits say the map reads and saves, in place of "nothing is read or saved".
+constexpr std::string_view what_is_kept[] = {
+    "Every picture is computed as you",
+    "watch. Only places are kept: K",
+    "adds one to places.txt in your",
+    "data folder, P reads them.",
+};
+}  // namespace
 
 // ------------------------------------------------------------------------------ main flow
 
@@ -59,7 +73,7 @@ int mm::run() {
       explore("Not a place: mm X Y WIDTH [ITERATIONS]. The whole set instead.");
     }
     m_.set_screen_mode(text_mode);
-    shared::show_credits(m_, shared::credit_lines::with_last_line);
+    shared::show_credits(m_, shared::credit_lines::with_last_line, what_is_kept);
     m_.run_program("menu.exe");
   }
   for (;;) {
@@ -72,7 +86,7 @@ int mm::run() {
     break;
   }
   m_.set_screen_mode(text_mode);
-  shared::show_credits(m_, shared::credit_lines::with_last_line);
+  shared::show_credits(m_, shared::credit_lines::with_last_line, what_is_kept);
   m_.run_program("menu.exe");
 }
 
@@ -208,7 +222,7 @@ void mm::explore(const std::string& note) {
     // One row, then the keyboard: every key is answered before the next row.
     const bool drawing = next_row_ < screen_height;
     if (drawing) {
-      draw_row(next_row_++);
+      if (row_ready(next_row_)) draw_row(next_row_++);
     } else if (turning_) {
       // The picture is done and the colours turn: a step's wait, which a key or a click cuts
       // short.
@@ -227,7 +241,11 @@ void mm::explore(const std::string& note) {
       if (!drawing && turning_) turn_colours();
       continue;
     }
-    if (!(julia_ ? handle_julia_key(key) : handle_key(key))) return;
+    if (!(julia_ ? handle_julia_key(key) : handle_key(key))) {
+      // The rows of a picture left unfinished stop now, not after the credits.
+      pool_->cancel();
+      return;
+    }
   }
 }
 
@@ -370,10 +388,19 @@ int mm::iterations() const {
 void mm::start_rows(int from) {
   next_row_ = from;
   // The pool's threads write only their own rows of the counts; the rows above `from` are kept.
-  pool_->start(screen_height, [s = current_subject(), counts = counts_.data(), from](int y) {
+  pool_->start(screen_height, [s = current_subject(), counts = counts_.data(), from](
+                                  int y, const std::atomic<bool>& cancelled) {
     if (y < from) return;
-    compute_row(s, y, std::span<escape, 640>(counts + at(0, y), 640));
+    compute_row(s, y, std::span<escape, 640>(counts + at(0, y), 640), &cancelled);
   });
+}
+
+bool mm::row_ready(int y) {
+  // A key or a click that waits is answered before the row; a row deep in a view can take long,
+  // so it is waited for in short spells with a look at the keyboard between them.
+  while (!m_.input_waiting())
+    if (pool_->wait_for(y, row_wait_spell)) return true;
+  return false;
 }
 
 void mm::draw_row(int y) {
@@ -635,11 +662,7 @@ void mm::keep_place() {
     return;
   }
   const std::size_t kept = read_places(text).places.size();
-  show_message("Kept in places.txt, the " + std::to_string(kept) +
-               (kept == 1   ? "st"
-                : kept == 2 ? "nd"
-                : kept == 3 ? "rd"
-                            : "th") +
+  show_message("Kept in places.txt, the " + ordinal(static_cast<long long>(kept)) +
                " place there; P lists the places.");
 }
 
@@ -654,15 +677,46 @@ std::vector<place> mm::saved_places(std::vector<int>& bad_lines, std::string& pr
 
 namespace {
 
-// One line of the places list: its number, name and numbers, 77 columns.
-std::string list_entry(const place& p, int number) {
+// A number in `columns` columns, right-aligned, with as many of `digits` significant digits as fit
+// (the exponent of 3.0517578125E-05 takes room of its own).
+std::string fitted(double value, int columns, int digits) {
+  std::array<char, 64> text{};
+  for (int d = digits;; --d) {
+    std::snprintf(text.data(), text.size(), "%*.*g", columns, d, value);
+    if (static_cast<int>(std::strlen(text.data())) <= columns || d == 1) return text.data();
+  }
+}
+
+// One line of the places list: its number in `number_columns`, name and numbers, 77 columns; the
+// name gives up what a long number takes, so x, y, width and the maximum keep their columns.
+std::string list_entry(const place& p, int number, int number_columns) {
   std::string name = p.name.empty() ? "Kept place" : p.name;
-  name.resize(30, ' ');
+  name.resize(static_cast<std::size_t>(32 - number_columns), ' ');
+  const std::string number_text = std::to_string(number);
   const std::string iterations = p.iterations > 0 ? std::to_string(p.iterations) : "auto";
-  char line[128];
-  std::snprintf(line, sizeof line, "%2d  %s %13.10g %13.10g %8.2g %5s", number, name.c_str(),
-                p.where.centre_x, p.where.centre_y, p.where.width, iterations.c_str());
+  std::string line(static_cast<std::size_t>(number_columns) - number_text.size(), ' ');
+  line.append(number_text).append("  ").append(name);
+  line.append(" ").append(fitted(p.where.centre_x, 13, 10));
+  line.append(" ").append(fitted(p.where.centre_y, 13, 10));
+  line.append(" ").append(fitted(p.where.width, 8, 2)).append(" ");
+  line.append(5 - std::min<std::size_t>(iterations.size(), 5), ' ').append(iterations);
   return line;
+}
+
+// The note on the lines of the file that are no places, in `columns` at most: as many of their
+// numbers as fit, then how many more, so the note always ends on a whole word.
+std::string bad_lines_note(const std::vector<int>& bad_lines, std::size_t columns) {
+  if (bad_lines.size() == 1)
+    return "places.txt: line " + std::to_string(bad_lines.front()) + " is no place, skipped.";
+  for (std::size_t shown = bad_lines.size();; --shown) {
+    std::string note = "places.txt: lines ";
+    for (std::size_t i = 0; i < shown; ++i)
+      note.append(i == 0 ? "" : ", ").append(std::to_string(bad_lines[i]));
+    if (shown < bad_lines.size())
+      note += " and " + std::to_string(bad_lines.size() - shown) + " more";
+    note += " are no places, skipped.";
+    if (note.size() <= columns || shown == 1) return note;
+  }
 }
 
 constexpr int list_top = 5, list_rows = 16;
@@ -682,17 +736,15 @@ void mm::list_places() {
   m_.clear_screen();
   m_.set_colours(colour::light_cyan);
   shared::print_at(m_, 2, 35, "Places", stay);
+  // The numbers take as many columns as the last one needs, two at least.
+  const int count = static_cast<int>(places.size());
+  const int number_columns = std::max(2, static_cast<int>(std::to_string(count).size()));
   m_.set_colours(colour::light_grey);
-  shared::print_at(m_, 4, 6, "Place", stay);
+  shared::print_at(m_, 4, 4 + number_columns, "Place", stay);
   shared::print_at(m_, 4, 49, "x             y    width  iter", stay);
   if (!bad_lines.empty()) {
-    std::string note = "places.txt: line";
-    note += bad_lines.size() == 1 ? " " : "s ";
-    for (std::size_t i = 0; i < bad_lines.size() && note.size() < 64; ++i)
-      note.append(i == 0 ? "" : ", ").append(std::to_string(bad_lines[i]));
-    note += bad_lines.size() == 1 ? " is no place, skipped." : " are no places, skipped.";
     m_.set_colours(colour::yellow);
-    shared::print_at(m_, 22, 3, note.substr(0, 76), stay);
+    shared::print_at(m_, 22, 3, bad_lines_note(bad_lines, 76), stay);
   }
   if (!problem.empty()) {
     m_.set_colours(colour::yellow);
@@ -703,7 +755,6 @@ void mm::list_places() {
                    stay);
 
   int chosen = 0, first = 0;
-  const int count = static_cast<int>(places.size());
   for (;;) {
     first = std::clamp(first, std::max(0, chosen - list_rows + 1), chosen);
     for (int r = 0; r < list_rows; ++r) {
@@ -713,7 +764,8 @@ void mm::list_places() {
                                                       : colour::light_green,
                      i == chosen ? colour::light_grey : colour::blue);
       const std::string line =
-          i < count ? list_entry(places[static_cast<std::size_t>(i)], i + 1) : std::string(77, ' ');
+          i < count ? list_entry(places[static_cast<std::size_t>(i)], i + 1, number_columns)
+                    : std::string(77, ' ');
       shared::print_at(m_, list_top + r, 2, line, stay);
     }
     const std::string key = platform::upper(shared::wait_for_keys(
@@ -849,22 +901,24 @@ void mm::show_status() {
     shared::print_at(m_, platform::text_rows, column, text, stay);
     m_.set_colours(colour::white);
   };
-  const auto field = [](int decimals) {
-    return "##." + std::string(static_cast<std::size_t>(decimals), '#');
+  // Each coordinate has 19 columns and a blank after them: room for 16 decimals.
+  constexpr int coordinate_columns = 19;
+  const auto coordinate = [&](double value, int decimals) {
+    m_.print_text(coordinate_text(value, decimals, coordinate_columns), stay);
   };
   if (julia_) {
     // The point whose Julia set it is, to the digits its map told apart.
     label(1, "Julia set of");
     label(14, "x=");
-    m_.print_formatted(field(julia_decimals_), {julia_c_.x}, stay);
+    coordinate(julia_c_.x, julia_decimals_);
     label(37, "y=");
-    m_.print_formatted(field(julia_decimals_), {julia_c_.y}, stay);
+    coordinate(julia_c_.y, julia_decimals_);
   } else {
-    const std::string f = field(decimals_for(view_));
+    const int decimals = decimals_for(view_);
     label(1, "x=");
-    m_.print_formatted(f, {view_.centre_x}, stay);
+    coordinate(view_.centre_x, decimals);
     label(23, "y=");
-    m_.print_formatted(f, {view_.centre_y}, stay);
+    coordinate(view_.centre_y, decimals);
     label(45, "width=");
     m_.print_number(static_cast<float>(view_.width), stay);
   }

@@ -6,6 +6,7 @@
 // mouse, and every core computing rows.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -86,7 +87,9 @@ struct subject {
   bool julia = false;
   point c{0, 0};
 };
-void compute_row(const subject& s, int y, std::span<escape, 640> row);
+// When `stop` is given and turns true, the row ends where it is (the rest of it is left as it was).
+void compute_row(const subject& s, int y, std::span<escape, 640> row,
+                 const std::atomic<bool>* stop = nullptr);
 
 // The Julia set's view: the square of side 4 round 0 across, 3 high.
 inline constexpr view julia_view{0.0, 0.0, 4.0};
@@ -137,6 +140,17 @@ int auto_iterations(double width);
 // farther than 2 from 0.
 std::vector<point> orbit(double cx, double cy, int steps);
 inline constexpr int orbit_steps = 300;  // the points drawn
+
+// ---- what the screens say ----
+
+// A coordinate of the status line: the value rounded (halves away from zero) from its exact binary
+// value to `decimals` places, with a 0 before the point, right-aligned in 3 + decimals columns. A
+// value too wide for `longest` columns (10 and more at the most decimals: only off the map's
+// edge, where a double holds fewer places anyway) loses decimals until it fits.
+std::string coordinate_text(double value, int decimals, int longest);
+
+// "1st", "2nd", "3rd", "4th", "11th", "12th", "13th", "21st", "101st", "111th" ...
+std::string ordinal(long long n);
 
 // ---- places ----
 
@@ -197,6 +211,7 @@ class mm {
   void start_rows(int from);                       // the pool computes the rows from `from` down
   subject current_subject() const;
   int iterations() const;             // the maximum now: typed, or following the depth
+  bool row_ready(int y);              // false when a key or a click came first
   void draw_row(int y);               // waits for one row, shows and keeps it
   void repaint_rows(int y1, int y2);  // from the kept picture, with the box over it
   void recolour();                    // the kept counts in the colours now chosen

@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,12 +235,15 @@ TEST(mm_map, the_whole_set_coloured_by_escape_count) {
   EXPECT_EQ(s->foreground(25, 3), 15);
 }
 
-TEST(mm_map, a_key_typed_while_drawing_is_answered_within_a_row) {
+TEST(mm_map, a_key_typed_while_drawing_is_answered_before_the_next_row) {
   auto s = start();
-  press(*s, enter + "i");
+  s->type(enter);
+  ASSERT_EQ(s->pass_us(500), outcome::time_passed);  // a poll after every row, 10 us each
+  EXPECT_EQ(s->pixel(0, 0), 1) << "the first rows are drawn";
+  s->type("i");
+  ASSERT_EQ(s->idle(), outcome::idle);
   EXPECT_EQ(s->text_at(25, 1, 42), "New maximum, 16 to 32000 (Enter keeps it)?");
-  EXPECT_EQ(s->pixel(0, 0), 1) << "the first row was drawn";
-  EXPECT_EQ(s->count_pixels(0, 10, 639, 100, 0), 640 * 91) << "the rest was not";
+  EXPECT_EQ(s->count_pixels(0, 220, 639, 320, 0), 640 * 101) << "the rest was not";
   // Enter keeps the maximum, and the picture goes on where it was.
   press(*s, enter);
   EXPECT_EQ(wrong_pixels(*s, -0.75, 0, 3.5, 256, first_box, 0, 335, 5), 0);
@@ -382,7 +387,7 @@ TEST(mm_leaving, q_and_esc_leave_through_the_credits_to_the_menu) {
     auto s = start();
     press(*s, keys);
     EXPECT_EQ(s->mode(), 0) << keys;
-    EXPECT_EQ(s->text_at(13, 40, 8), "chaoslab") << keys;
+    EXPECT_EQ(s->text_at(11, 40, 8), "chaoslab") << keys;
     EXPECT_FALSE(s->ended());
     s->type(enter);
     s->idle();
@@ -817,4 +822,181 @@ TEST(mm_colours, b_steps_the_band_width_f_smooth_c_turns_the_colours) {
   press(*s, "c");
   s->pass_ms(400);
   EXPECT_EQ(colours_now({1, false, turn}), 0) << "stopped where it was";
+}
+
+// ------------------------------------------------------------------------------ what it says
+
+TEST(mm_says, coordinates_to_the_decimals_the_width_needs_from_the_exact_value) {
+  struct case_ {
+    double value;
+    int decimals;
+    const char* text;
+  };
+  for (const case_ c : {
+           case_{-0.75, 3, "-0.750"},
+           case_{0, 3, " 0.000"},
+           case_{-1e-9, 3, " 0.000"},   // no sign on a zero
+           case_{0.0625, 3, " 0.063"},  // an exact half: away from zero
+           case_{-0.0625, 3, "-0.063"},
+           case_{9.99996, 4, "10.0000"},  // the carry runs past the point
+           case_{-10, 3, "-10.000"},
+           case_{10, 3, "10.000"},
+           case_{-14.5, 3, "-14.500"},  // off the map's edge
+           // The 17th significant digit, which a 16-digit value drops: 0.5 pixel at 3.5E-13 wide.
+           case_{-1.7548776662466927, 16, "-1.7548776662466927"},
+           case_{-1.4011551890920506, 16, "-1.4011551890920506"},
+           case_{-1.9999999999999998, 16, "-1.9999999999999998"},
+           case_{0.13182590420533, 16, " 0.1318259042053300"},
+           // Too wide for 19 columns: 10 loses a decimal, a zero.
+           case_{-10, 16, "-10.000000000000000"},
+       })
+    EXPECT_EQ(mm::coordinate_text(c.value, c.decimals, 19), c.text) << c.value;
+
+  // Against the C library's exact rounding (which differs only on exact halves, which values
+  // drawn at random across the map are not), carries over nines included.
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> across(-20, 20);
+  for (int i = 0; i < 20000; ++i) {
+    const double value =
+        i % 2 ? across(random) : std::nearbyint(across(random) * 1e6) / 1e6 - 5e-13;
+    const int decimals = 3 + i % 14;
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%*.*f", 3 + decimals, decimals, value);
+    std::string want = expected;
+    const std::size_t minus = want.find('-');
+    if (minus != std::string::npos && want.find_first_of("123456789") == std::string::npos)
+      want[minus] = ' ';  // no sign on a zero
+    ASSERT_EQ(mm::coordinate_text(value, decimals, 40), want) << value << " to " << decimals;
+  }
+}
+
+TEST(mm_says, ordinals_for_every_number) {
+  struct case_ {
+    long long n;
+    const char* text;
+  };
+  for (const case_ c :
+       {case_{1, "1st"},     case_{2, "2nd"},       case_{3, "3rd"},       case_{4, "4th"},
+        case_{10, "10th"},   case_{11, "11th"},     case_{12, "12th"},     case_{13, "13th"},
+        case_{14, "14th"},   case_{21, "21st"},     case_{22, "22nd"},     case_{23, "23rd"},
+        case_{101, "101st"}, case_{102, "102nd"},   case_{111, "111th"},   case_{112, "112th"},
+        case_{113, "113th"}, case_{1000, "1000th"}, case_{1001, "1001st"}, case_{50011, "50011th"}})
+    EXPECT_EQ(mm::ordinal(c.n), c.text);
+
+  // K says it: a file of 20 places, and the view kept is the 21st.
+  testing_support::session_options options;
+  for (int i = 0; i < 20; ++i) options.kept_files["places.txt"] += "-0.75 0.1 0.05\n";
+  auto s = mm_session(options);
+  press(*s, enter + "k");
+  EXPECT_EQ(status(*s).substr(0, 61),
+            "Kept in places.txt, the 21st place there; P lists the places.");
+}
+
+TEST(mm_says, the_status_line_at_the_edge_of_the_map_and_at_the_smallest_width) {
+  struct case_ {
+    const char* place;
+    const char* status;
+  };
+  for (const case_ c : {
+           case_{
+               "-10 0 1",
+               "x=-10.000             y= 0.000              width= 1            iter= 275 auto  "},
+           case_{
+               "10 -10 1",
+               "x=10.000              y=-10.000             width= 1            iter= 275 auto  "},
+           // 5.5E-16 a pixel: 16 decimals, each the centre's own.
+           case_{
+               "-1.7548776662466927 -0.0000000000001234 3.5E-13",
+               "x=-1.7548776662466927 y=-0.0000000000001234 width= 3.5E-13      iter= 11072 auto"},
+           case_{
+               "-10 -10 3.5E-13 32000",
+               "x=-10.000000000000000 y=-10.000000000000000 width= 3.5E-13      iter= 32000     "},
+       }) {
+    testing_support::session_options options;
+    options.command_line = c.place;
+    auto s = mm_session(options);
+    EXPECT_EQ(status(*s), c.status) << c.place;
+  }
+}
+
+TEST(mm_says, the_credits_say_what_the_map_keeps) {
+  auto s = start();
+  press(*s, "q");
+  EXPECT_EQ(s->text_at(11, 40, 8), "chaoslab");
+  EXPECT_EQ(s->text_at(14, 40, 32), "Every picture is computed as you");
+  EXPECT_EQ(s->text_at(15, 40, 30), "watch. Only places are kept: K");
+  EXPECT_EQ(s->text_at(16, 40, 30), "adds one to places.txt in your");
+  EXPECT_EQ(s->text_at(17, 40, 26), "data folder, P reads them.");
+  EXPECT_EQ(s->text_at(19, 40, 30), "Thank you for exploring chaos!");
+  EXPECT_EQ(s->text_at(22, 65, 7), "<Enter>");
+}
+
+TEST(mm_says, the_list_of_a_long_places_file_keeps_its_columns_and_its_note_whole_words) {
+  // 1200 lines: 1150 places, 50 that are none.
+  testing_support::session_options options;
+  std::string& file = options.kept_files["places.txt"];
+  std::vector<int> bad;
+  for (int line = 1; line <= 1200; ++line) {
+    if (line % 24 == 3) {
+      file += "no place here\n";
+      bad.push_back(line);
+    } else {
+      file += line == 1199 ? "3.0517578125E-05 -0.75 1.5E-05 Near 0\n" : "-0.75 0.1 0.05\n";
+    }
+  }
+  ASSERT_EQ(bad.size(), 50u);
+  options.command_line = "-0.75 0 3.5";
+  auto s = mm_session(options);
+  press(*s, "p");
+  const std::string note = s->row(22).substr(2);
+  EXPECT_EQ(note.substr(0, 30), "places.txt: lines 3, 27, 51, 7");
+  const std::size_t end = note.find(" more are no places, skipped.");
+  ASSERT_NE(end, std::string::npos) << note;
+  EXPECT_EQ(note.find_first_not_of(' ', end + 29), std::string::npos) << "nothing cut after it";
+  // The numbers it names are the first bad lines, then how many more.
+  int named = 0;
+  for (std::size_t at = 18; at < note.size() && std::isdigit(note[at]);) {
+    const std::size_t stop = note.find_first_of(", ", at);
+    EXPECT_EQ(std::stoi(note.substr(at, stop - at)), bad[static_cast<std::size_t>(named)]);
+    ++named;
+    at = note[stop] == ',' ? stop + 2 : note.size();
+  }
+  EXPECT_GT(named, 3);
+  EXPECT_NE(note.find(" and " + std::to_string(50 - named) + " more"), std::string::npos) << note;
+
+  // 1160 places: four columns for the numbers, which the name gives up; the rest stays.
+  EXPECT_EQ(s->text_at(4, 8, 5), "Place");
+  EXPECT_EQ(s->text_at(4, 49, 1), "x");
+  EXPECT_EQ(s->text_at(5, 2, 36), "   1  Seahorse valley               ");
+  std::string pages;
+  for (int i = 0; i < 73; ++i) pages += std::string("\0Q", 2);  // PgDn to the last
+  press(*s, pages);
+  for (int r = 5; r <= 20; ++r) {
+    const int number = 1140 + r;  // 1145 to 1160
+    const std::string numbers =
+        number == 1159 ? "Near 0                       3.0517578e-05         -0.75  1.5e-05"
+                       : "Kept place                           -0.75           0.1     0.05";
+    EXPECT_EQ(s->text_at(r, 2, 77), std::to_string(number) + "  " + numbers + "  auto");
+  }
+}
+
+// ------------------------------------------------------------------------------ the rows
+
+TEST(mm_rows, q_or_esc_during_a_long_picture_stops_every_row_before_the_credits) {
+  // Near the Feigenbaum point at 32000 iterations most pixels take every step: the picture takes
+  // seconds on every core, a row a good part of one.
+  for (const std::string& key : {std::string("q"), escape}) {
+    testing_support::session_options options;
+    options.command_line = "-1.4011551890920506 0 1E-9 32000";
+    auto s = std::make_unique<session>("mm", options);
+    ASSERT_EQ(s->pass_us(30), outcome::time_passed);  // a poll after each row: three rows
+    EXPECT_GT(platform::row_pool::rows_computing(), 0) << "the rows below are under way";
+    s->type(key);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    EXPECT_EQ(s->text_at(11, 40, 8), "chaoslab") << "the credits";
+    EXPECT_EQ(platform::row_pool::rows_computing(), 0) << "no row computed behind them";
+    s->type(enter);
+    s->idle();
+    EXPECT_EQ(s->started_program(), "menu.exe");
+  }
 }

@@ -2,7 +2,10 @@
 // colours, the zoom box, the depth's iterations and orbits. No screen here.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "mm/mm.h"
 #include "platform/convert.h"
@@ -141,8 +144,12 @@ escape julia_escape(double zx, double zy, double cx, double cy, int max_iteratio
   return iterate(zx, zy, cx, cy, max_iterations);
 }
 
-void compute_row(const subject& s, int y, std::span<escape, 640> row) {
+void compute_row(const subject& s, int y, std::span<escape, 640> row,
+                 const std::atomic<bool>* stop) {
   for (int x = 0; x < screen_width; ++x) {
+    // A pixel deep in a view takes up to 32000 steps, a row hundreds of milliseconds: a picture
+    // given up stops at the next pixel.
+    if (stop != nullptr && stop->load(std::memory_order_relaxed)) return;
     const point p = pixel_point(s.where, x, y);
     row[static_cast<std::size_t>(x)] = s.julia ? julia_escape(p.x, p.y, s.c.x, s.c.y, s.iterations)
                                                : map_escape(p.x, p.y, s.iterations);
@@ -174,6 +181,61 @@ int auto_iterations(double width) {
   const double depth = std::max(0.0, std::log10(whole_set.width / width));
   const double n = 256 * (1 + depth * depth * auto_growth);
   return static_cast<int>(platform::round_half_away(n, fewest_iterations, most_iterations));
+}
+
+// ------------------------------------------------------------------------------ what the screens
+// say
+
+std::string coordinate_text(double value, int decimals, int longest) {
+  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Inf" : "-Inf";
+  // Every digit of the binary value: a double's fraction ends within 1074 places, so rounding
+  // these is rounding the value itself, and the 17th digit of a centre near -1.75 is right.
+  // (printf is exact in both C libraries; the page's C++ library has no to_chars for reals.)
+  constexpr int exact_places = 1080;
+  std::array<char, 1500> digits{};
+  const int length =
+      std::snprintf(digits.data(), digits.size(), "%.*f", exact_places, std::abs(value));
+  if (length <= 0 || static_cast<std::size_t>(length) >= digits.size()) return "%";
+  const std::string exact(digits.data(), static_cast<std::size_t>(length));
+  const std::size_t point = exact.find('.');
+  for (int d = std::clamp(decimals, 0, 40);; --d) {
+    std::string text = exact.substr(0, point + (d > 0 ? 1 + static_cast<std::size_t>(d) : 0));
+    if (exact[point + 1 + static_cast<std::size_t>(d)] >= '5') {
+      // Halves away from zero: a carry runs left over the nines, past the point.
+      std::size_t i = text.size();
+      for (;;) {
+        if (i == 0) {
+          text.insert(text.begin(), '1');
+          break;
+        }
+        --i;
+        if (text[i] == '.') continue;
+        if (text[i] != '9') {
+          ++text[i];
+          break;
+        }
+        text[i] = '0';
+      }
+    }
+    const bool minus = value < 0 && text.find_first_not_of("0.") != std::string::npos;
+    const std::size_t width = text.size() + (minus ? 1 : 0);
+    const std::size_t field = 3 + static_cast<std::size_t>(d);
+    std::string shown(width < field ? field - width : 0, ' ');
+    if (minus) shown += '-';
+    shown += text;
+    if (static_cast<int>(shown.size()) <= longest || d == 0) return shown;
+  }
+}
+
+std::string ordinal(long long n) {
+  // 11, 12 and 13 say "th" whatever the hundreds: 111th, 212th; otherwise the last digit decides.
+  const long long last_two = n % 100 < 0 ? -(n % 100) : n % 100, last = last_two % 10;
+  const char* suffix = last_two >= 11 && last_two <= 13 ? "th"
+                       : last == 1                      ? "st"
+                       : last == 2                      ? "nd"
+                       : last == 3                      ? "rd"
+                                                        : "th";
+  return std::to_string(n) + suffix;
 }
 
 // ------------------------------------------------------------------------------ orbits

@@ -157,6 +157,9 @@ class machine {
   std::string poll_key();  // at once: "", one character, or "\0" and the scan code
   int read_key();          // waits; an extended key comes as 0, then its scan code
   bool key_pressed();      // a key waits; never a wait itself, even in a loop that draws nothing
+  // A key or a mouse event waits, and the clock takes no note of the look: for a program that
+  // waits on its own threads and stops waiting when the user acts.
+  bool input_waiting() const;
 
   // ---- mouse ----
   // A program that reads the mouse says so once; from then on the display sends mouse events

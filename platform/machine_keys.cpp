@@ -55,6 +55,11 @@ bool machine::key_pressed() {
   return false;
 }
 
+bool machine::input_waiting() const {
+  return s_->pending_scan >= 0 || keys_waiting(vm_) > 0 ||
+         (vm_.mouse_wanted.load(std::memory_order_relaxed) != 0 && mouse_waiting(vm_));
+}
+
 void machine::use_mouse() { vm_.mouse_wanted.store(1, std::memory_order_release); }
 
 machine::input machine::poll_input() {

@@ -1,6 +1,7 @@
 #include "shared/screens.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/convert.h"
 #include "shared/pages.h"
@@ -101,24 +102,30 @@ void wait_enter(platform::machine& m, float background) {
   m.print_text("       ", stay);
 }
 
-void show_credits(platform::machine& m, credit_lines lines) {
+void show_credits(platform::machine& m, credit_lines lines,
+                  std::span<const std::string_view> keeping) {
   m.set_colours(7, 1);
   m.clear_screen();
   draw_panel(m, 6, 32, 42, 17, 7);
   m.set_colours(0, 7);
   // What this software is, in the panel's lines below its name.
-  const char* const text[] = {
+  std::vector<std::string_view> text = {
       "chaoslab",
       "Small programs about chaos and",
       "fractals, made for the classroom.",
-      "Every picture is computed as you",
-      "watch; nothing is read or saved.",
-      "See the README for how to run it.",
-      "Thank you for exploring chaos!",
   };
-  const int count = lines == credit_lines::with_last_line ? 7 : 6;
-  for (int i = 0; i < count; ++i) {
-    m.set_cursor(13 + i, 40);
+  if (keeping.empty()) {
+    text.insert(text.end(),
+                {"Every picture is computed as you", "watch; nothing is read or saved."});
+  } else {
+    text.insert(text.end(), keeping.begin(), keeping.end());
+  }
+  text.emplace_back("See the README for how to run it.");
+  if (lines == credit_lines::with_last_line) text.emplace_back("Thank you for exploring chaos!");
+  // Seven lines start at row 13; more start higher, so the panel keeps its margin below them.
+  const int first_row = 13 - std::max(0, static_cast<int>(text.size()) - 7);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    m.set_cursor(first_row + static_cast<int>(i), 40);
     m.print_text(text[i], end_line);
   }
   m.set_cursor(22, 65, 0);

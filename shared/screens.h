@@ -56,8 +56,10 @@ void wait_enter(platform::machine& m, float background);
 enum class credit_lines { without_last_line, with_last_line };
 
 // The credit screen shown before a program starts the menu again: returns after Q, Enter or Esc
-// with the screen cleared to blue.
-void show_credits(platform::machine& m, credit_lines lines);
+// with the screen cleared to blue. A program that keeps files for its user says what it keeps in
+// `keeping` (lines of at most 33 characters), in place of "nothing is read or saved".
+void show_credits(platform::machine& m, credit_lines lines,
+                  std::span<const std::string_view> keeping = {});
 
 // The way back to the suite's menu at a program's end: text mode, the credit screen, then the
 // menu started in the program's place.
