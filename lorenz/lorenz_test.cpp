@@ -85,8 +85,8 @@ std::string trimmed(std::string text) {
 }
 
 // What the status line says.
-double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 10)); }
-std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 25, 14)); }
+double shown_time(const session& s) { return std::stod(s.text_at(25, 5, 10)); }
+std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 26, 14)); }
 // The distance while the runs are still together: a few hundred-thousandths, in exponent form.
 bool tiny_distance(const session& s) {
   return std::regex_match(shown_distance(s), std::regex(R"([0-9]\.[0-9]+E-0[456])"));
@@ -405,8 +405,8 @@ TEST(lorenz_picture, shows_the_options_bar_the_border_and_the_status_line) {
   EXPECT_EQ(s->count_pixels(0, 14, 0, 335, 6), 322);
   EXPECT_EQ(s->count_pixels(639, 14, 639, 335, 6), 322);
   // No step taken: the runs are 1E-05 apart.
-  EXPECT_EQ(s->text_at(25, 1, 13), "t =      0.00");
-  EXPECT_EQ(s->text_at(25, 15, 10), "distance =");
+  EXPECT_EQ(s->text_at(25, 1, 15), "t =       0.00 ");
+  EXPECT_EQ(s->text_at(25, 16, 10), "distance =");
   EXPECT_EQ(shown_distance(*s), ".00001");
   EXPECT_EQ(shown_view(*s), "x-z");
   EXPECT_EQ(shown_speed(*s), "4");
@@ -704,6 +704,75 @@ TEST(lorenz_growth, the_line_is_fitted_to_the_growing_part_or_else_to_the_whole_
   EXPECT_EQ(lorenz::log_distance(std::nan("")), -16);
 }
 
+// log10 of the distance at each step, as the program keeps it, over the given time.
+std::vector<double> log_distances_of(const lorenz::settings& numbers, double units) {
+  state one = numbers.start, two = numbers.second_start();
+  std::vector<double> out{std::log10(lorenz::distance(one, two))};
+  for (std::int64_t n = 1; static_cast<double>(n) * numbers.step <= units + 1e-9; ++n) {
+    one = lorenz::runge_kutta_step(one, numbers.step, numbers.system);
+    two = lorenz::runge_kutta_step(two, numbers.step, numbers.system);
+    out.push_back(std::log10(lorenz::distance(one, two)));
+  }
+  return out;
+}
+
+TEST(lorenz_growth, the_line_ends_where_the_distance_is_rounding_and_runs_that_became_one_say_so) {
+  const auto fit_until = [](const std::vector<double>& logs, double t) {
+    const auto steps = static_cast<std::size_t>(std::lround(t / lorenz::step_size)) + 1;
+    return lorenz::fit_growth(std::span(logs).first(std::min(steps, logs.size())),
+                              lorenz::step_size);
+  };
+  // r = 10: the distance shrinks at the rate of the resting point's pair of complex eigenvalues,
+  // whose real part is -0.5955; it oscillates below 1E-12 from t = 29.3 on, where it is rounding,
+  // and from t = 50.86 on it is exactly 0.
+  lorenz::settings ten;
+  ten.system.r = 10;
+  const std::vector<double> shrinking = log_distances_of(ten, 60);
+  for (const double t : {40.0, 60.0}) {
+    SCOPED_TRACE(t);
+    const lorenz::growth g = fit_until(shrinking, t);
+    ASSERT_TRUE(g.measured);
+    EXPECT_FALSE(g.growing);
+    EXPECT_NEAR(g.rate(), -0.5955, 0.01);
+    EXPECT_EQ(g.from_t, 0);
+    EXPECT_NEAR(g.to_t, 29.3, 0.1);
+    EXPECT_TRUE(g.rounding_after);
+    EXPECT_EQ(g.same_numbers, t == 60);
+    if (t == 60) {
+      EXPECT_NEAR(g.same_from_t, 50.855, 0.001);
+    }
+  }
+  // 1E-15 apart: the second run's x is the first's and a few of its last bits; by t = 0.3 the
+  // runs are the very same numbers, and no line is drawn through the rounding before that.
+  lorenz::settings close;
+  close.separation = 1e-15;
+  const std::vector<double> vanishing = log_distances_of(close, 2);
+  EXPECT_TRUE(fit_until(vanishing, 0.2).below_precision);
+  EXPECT_FALSE(fit_until(vanishing, 0.2).same_numbers);
+  const lorenz::growth gone = fit_until(vanishing, 2);
+  EXPECT_TRUE(gone.same_numbers);
+  EXPECT_NEAR(gone.same_from_t, 0.315, 0.001);
+  EXPECT_FALSE(gone.measured);
+  // Where 1 + 1E-15 rounds to 1 itself (at 50 a last bit is worth 7E-15), they start as one.
+  close.start.x = 50;
+  EXPECT_EQ(fit_until(log_distances_of(close, 0.1), 0.1).same_from_t, 0);
+  EXPECT_TRUE(fit_until(log_distances_of(close, 0.1), 0.1).same_numbers);
+  // 1E-14 apart the difference outlives the rounding and grows out of it: the line starts where
+  // the distance last rose above 1E-12 and measures the usual rate.
+  close = {};
+  close.separation = 1e-14;
+  const std::vector<double> growing = log_distances_of(close, 60);
+  const lorenz::growth g = fit_until(growing, 60);
+  ASSERT_TRUE(g.measured);
+  EXPECT_TRUE(g.growing);
+  EXPECT_GT(g.from_t, 12);
+  EXPECT_GE(g.rate(), 0.8);
+  EXPECT_LE(g.rate(), 1.0);
+  for (auto n = std::lround(g.from_t / lorenz::step_size);
+       n <= std::lround(g.to_t / lorenz::step_size); ++n)
+    ASSERT_GE(growing[static_cast<std::size_t>(n)], -12) << n;
+}
+
 // The distance view's first line of words.
 std::string growth_words(const session& s) { return trimmed(s.row(22)); }
 
@@ -863,8 +932,12 @@ TEST(lorenz_numbers, with_r_ten_both_runs_settle_on_a_steady_roll) {
   EXPECT_GT(shown_time(*s), 60);
   EXPECT_TRUE(std::regex_match(shown_distance(*s), std::regex(R"(0|[0-9.]+E-(09|1[0-9]))")))
       << shown_distance(*s);
-  EXPECT_LT(printed_rate(*s), -0.1) << growth_words(*s);
-  EXPECT_NE(trimmed(s->row(23)).find("the runs are drawn together"), std::string::npos);
+  // The rate of the resting point, -0.5955, fitted where the distance is more than rounding; by
+  // t = 60 the runs are the very same numbers.
+  EXPECT_NEAR(printed_rate(*s), -0.5955, 0.02) << growth_words(*s);
+  EXPECT_NE(growth_words(*s).find("halving time 1.1"), std::string::npos) << growth_words(*s);
+  EXPECT_EQ(trimmed(s->row(23)),
+            "At t = 50.86 the runs became the same numbers: below the computer's precision.");
   // Both heads at one place: one white marker, where the resting point is.
   keys_then_pause(*s, "pv");
   const lorenz::pixel rest = projection(view::x_z).of(one, 0);
@@ -872,6 +945,27 @@ TEST(lorenz_numbers, with_r_ten_both_runs_settle_on_a_steady_roll) {
       s->count_pixels(lorenz::picture_left + rest.x - 2, lorenz::picture_top + rest.y - 1,
                       lorenz::picture_left + rest.x + 2, lorenz::picture_top + rest.y + 1, 15),
       15);
+}
+
+TEST(lorenz_numbers, runs_that_became_the_same_numbers_are_said_to_be_so) {
+  auto s = at_numbers_page();
+  type_for(*s, 0, "1E-15");
+  s->type(escape + "pfffffvvvvv");
+  for (const int ms : {100, 1200}) {  // t about 3, then about 40
+    s->pass_ms(ms);
+    keys_then_pause(*s, "");
+    SCOPED_TRACE(shown_time(*s));
+    ASSERT_EQ(shown_view(*s), "d-t");
+    EXPECT_EQ(shown_distance(*s), "0");
+    EXPECT_TRUE(std::regex_match(
+        growth_words(*s), std::regex(R"(At t = 0\.3[12] the runs became the very same numbers: )"
+                                     R"(their distance is 0\.)")))
+        << growth_words(*s);
+    EXPECT_EQ(trimmed(s->row(23)),
+              "Their difference fell below the computer's precision, so they never part.");
+    EXPECT_EQ(in_picture(*s, 12), 0) << "no line through the rounding";
+    s->type("p");
+  }
 }
 
 // ------------------------------------------------------------------------------ markers, trail
