@@ -1034,18 +1034,13 @@ void lorenz::draw_axes() {
     return;
   }
   const bool x_axis = view_ != view::y_z, y_axis = view_ != view::x_z, z_axis = view_ != view::x_y;
-  if (x_axis) {
-    dotted_line({-20 * k, 0, 0}, 0, {20 * k, 0, 0}, 0);
-    axis_label({23 * k, 0, 0}, 0, "x", 0, 0, taken);
-  }
-  if (y_axis) {
-    dotted_line({0, -25 * k, 0}, 0, {0, 25 * k, 0}, 0);
-    axis_label({0, 27.5 * k, 0}, 0, "y", 0, 0, taken);
-  }
-  if (z_axis) {
-    dotted_line({0, 0, 0}, 0, {0, 0, 46 * k}, 0);
-    axis_label({0, 0, 48.5 * k}, 0, "z", 0, 0, taken);
-  }
+  if (x_axis) dotted_line({-20 * k, 0, 0}, 0, {20 * k, 0, 0}, 0);
+  if (y_axis) dotted_line({0, -25 * k, 0}, 0, {0, 25 * k, 0}, 0);
+  if (z_axis) dotted_line({0, 0, 0}, 0, {0, 0, 46 * k}, 0);
+  // The letters over the dots, where an axis seen end on passes under another's letter.
+  if (x_axis) axis_label({23 * k, 0, 0}, 0, "x", 0, 0, taken);
+  if (y_axis) axis_label({0, 27.5 * k, 0}, 0, "y", 0, 0, taken);
+  if (z_axis) axis_label({0, 0, 48.5 * k}, 0, "z", 0, 0, taken);
 }
 
 void lorenz::draw_distance_axes() {

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font.h"
 #include "tests/session.h"
 
 namespace {
@@ -1082,6 +1083,114 @@ TEST(lorenz_turning, the_arrows_turn_the_view_by_hand_and_a_lets_it_turn_again) 
   s->type("a");
   s->pass_ms(3000);
   EXPECT_GT(newcomers(*s), 50) << "A lets it turn by itself again";
+}
+
+// The pixels of a text in the small font with its top left at (x, y) of the screen.
+std::set<std::pair<int, int>> glyph_pixels(int x, int y, std::string_view text) {
+  std::set<std::pair<int, int>> out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (int gy = 0; gy < 8; ++gy)
+      for (int gx = 0; gx < 8; ++gx)
+        if (platform::font_8x8[static_cast<std::uint8_t>(text[i])][gy] & (0x80 >> gx))
+          out.emplace(x + 8 * static_cast<int>(i) + gx, y + gy);
+  return out;
+}
+
+TEST(lorenz_turning, the_axis_labels_keep_clear_of_the_keys_in_the_corner_and_of_one_another) {
+  auto s = paused_at_start();  // t = 0: nothing in light grey but the labels and the keys
+  s->type("vvvv");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  ASSERT_EQ(shown_view(*s), "3-D");
+  const std::string keys = "arrows: turn it   A: turn by itself";
+  const int left = lorenz::picture_left + 4, top = lorenz::picture_top + 4;
+  const std::set<std::pair<int, int>> keys_alone = glyph_pixels(left, top, keys);
+  const std::size_t letters = glyph_pixels(0, 0, "x").size() + glyph_pixels(0, 0, "y").size() +
+                              glyph_pixels(0, 0, "z").size();
+  // What is light grey round the keys, with the gap texts keep.
+  const auto near_the_keys = [&] {
+    std::set<std::pair<int, int>> out;
+    for (int y = top - lorenz::text_gap; y <= top + 7 + lorenz::text_gap; ++y)
+      for (int x = left - lorenz::text_gap;
+           x <= left + 8 * static_cast<int>(keys.size()) - 1 + lorenz::text_gap; ++x)
+        if (s->pixel(x, y) == 7) out.emplace(x, y);
+    return out;
+  };
+  int tilt = 15;
+  for (const int wanted : {60, 85, 90}) {
+    for (; tilt < wanted; tilt += 5) s->type_key(platform::keys::up);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    for (int angle = 0; angle < 360; angle += 5) {
+      SCOPED_TRACE("tilt " + std::to_string(tilt) + ", angle " + std::to_string(angle));
+      EXPECT_EQ(near_the_keys(), keys_alone);
+      // Every letter whole, none on another (at tilt 60 and angle 0, y and z are wanted at one
+      // place; the runs' head lies far below them).
+      if (tilt == 60) {
+        EXPECT_EQ(pixels_of(*s, 7).size(), keys_alone.size() + letters);
+      }
+      s->type_key(platform::keys::right);
+      ASSERT_EQ(s->idle(), outcome::idle);
+    }
+  }
+}
+
+TEST(lorenz_turning, a_label_goes_where_it_is_wanted_or_to_the_nearest_free_place) {
+  using lorenz::text_box;
+  const text_box keys = lorenz::box_of(4, 4, "arrows: turn it   A: turn by itself");
+  // Free: where it is wanted.
+  EXPECT_EQ(lorenz::place_label(lorenz::box_of(300, 100, "y"), std::vector{keys}),
+            lorenz::box_of(300, 100, "y"));
+  // On the keys, or touching them: just below them, the gap kept.
+  for (const int y : {0, 4, 10, 13})
+    EXPECT_EQ(lorenz::place_label(lorenz::box_of(100, y, "y"), std::vector{keys}),
+              lorenz::box_of(100, 4 + 8 + lorenz::text_gap, "y"))
+        << y;
+  // On another label: beside it; off the picture: back inside it.
+  const text_box z = lorenz::box_of(300, 100, "z");
+  const text_box y = lorenz::place_label(lorenz::box_of(301, 101, "y"), std::vector{keys, z});
+  EXPECT_TRUE(y.top > z.bottom + lorenz::text_gap || y.bottom < z.top - lorenz::text_gap ||
+              y.left > z.right + lorenz::text_gap || y.right < z.left - lorenz::text_gap);
+  EXPECT_EQ(lorenz::place_label(lorenz::box_of(-20, 400, "x"), {}),
+            lorenz::box_of(0, lorenz::picture_height - 8, "x"));
+  EXPECT_EQ(lorenz::place_label(lorenz::box_of(700, -3, "x"), {}),
+            lorenz::box_of(lorenz::picture_width - 8, 0, "x"));
+}
+
+// ------------------------------------------------------------------------------ the machine's pace
+
+TEST(lorenz_pace, slowed_to_thirty_thousand_the_turning_view_never_empties) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(20000);  // t = 20: the turning view shows its whole 20 units, 4000 steps
+  s->type("vvvv");
+  s->pass_ms(20);
+  ASSERT_EQ(shown_view(*s), "3-D");
+  s->memory().pace_rate = 30000;
+  const int full = lit(*s);
+  int least = full;
+  const auto angle_at_start = pixels_of(*s, 8);
+  for (int ms = 0; ms < 3000; ms += 10) {
+    s->pass_ms(10);
+    least = std::min(least, lit(*s));
+  }
+  EXPECT_GT(least, full * 3 / 4) << "a turn redrawn is no new drawing";
+  EXPECT_NE(pixels_of(*s, 8), angle_at_start) << "and it turns";
+}
+
+TEST(lorenz_pace, slowed_to_a_thousand_the_trail_moves_on_as_the_curve_does) {
+  const auto time_gained = [](bool trail) {
+    auto s = start();
+    s->type(enter);
+    s->pass_ms(3000);
+    if (trail) s->type("t");
+    s->pass_ms(20);
+    s->memory().pace_rate = 1000;
+    const double before = shown_time(*s);
+    s->pass_ms(10000);
+    return shown_time(*s) - before;
+  };
+  const double plain = time_gained(false), trailing = time_gained(true);
+  EXPECT_GT(plain, 5) << "a few lines a frame at a thousand a second";
+  EXPECT_NEAR(trailing, plain, plain / 10);
 }
 
 }  // namespace
