@@ -314,15 +314,15 @@ growth fit_growth(std::span<const double> log_distances, double h) {
   growth out;
   if (log_distances.empty() || !(h > 0)) return out;
   // Runs that became the very same numbers take the very same steps from there on.
-  const auto zero = std::ranges::find(log_distances, -INFINITY);
+  const auto zero = std::find(log_distances.begin(), log_distances.end(), -INFINITY);
   if (zero != log_distances.end()) {
     out.same_numbers = true;
     out.same_from_t = static_cast<double>(zero - log_distances.begin()) * h;
   }
   // The growing part ends where the distance first reaches grown_distance.
   const double grown = std::log10(grown_distance);
-  const auto reached =
-      std::ranges::find_if(log_distances, [grown](double l) { return l >= grown; });
+  const auto reached = std::find_if(log_distances.begin(), log_distances.end(),
+                                    [grown](double l) { return l >= grown; });
   const std::size_t last = reached == log_distances.end()
                                ? log_distances.size() - 1
                                : static_cast<std::size_t>(reached - log_distances.begin());
@@ -442,7 +442,7 @@ text_box place_label(const text_box& wanted, std::span<const text_box> taken) {
     return text_box{left, top, left + width, top + height};
   };
   const auto free = [&taken](const text_box& b) {
-    return std::ranges::none_of(taken, [&b](const text_box& t) {
+    return std::none_of(taken.begin(), taken.end(), [&b](const text_box& t) {
       return b.left <= t.right + text_gap && t.left <= b.right + text_gap &&
              b.top <= t.bottom + text_gap && t.top <= b.bottom + text_gap;
     });
