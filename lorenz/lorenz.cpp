@@ -313,11 +313,13 @@ double log_distance(double d) {
 growth fit_growth(std::span<const double> log_distances, double h) {
   growth out;
   if (log_distances.empty() || !(h > 0)) return out;
-  // Runs that became the very same numbers take the very same steps from there on.
-  const auto zero = std::find(log_distances.begin(), log_distances.end(), -INFINITY);
-  if (zero != log_distances.end()) {
+  // Runs that became the very same numbers take the very same steps from there on: the distances
+  // of 0 are the series' end.
+  std::size_t same_from = log_distances.size();
+  while (same_from > 0 && log_distances[same_from - 1] == -INFINITY) --same_from;
+  if (same_from < log_distances.size()) {
     out.same_numbers = true;
-    out.same_from_t = static_cast<double>(zero - log_distances.begin()) * h;
+    out.same_from_t = static_cast<double>(same_from) * h;
   }
   // The growing part ends where the distance first reaches grown_distance.
   const double grown = std::log10(grown_distance);

@@ -103,9 +103,9 @@ struct growth {
 };
 
 // The fit over log10 of the distances of steps 0, 1, 2, ... of step h (minus infinity for a
-// distance of 0). Of the distances up to the first that reaches grown_distance (or the latest),
-// the latest unbroken stretch of meaningful ones is fitted: its growing part runs from its lowest
-// distance to its end.
+// distance of 0, which lasts: runs that are the same numbers stay so). Of the distances up to the
+// first that reaches grown_distance (or the latest), the latest unbroken stretch of meaningful ones
+// is fitted: its growing part runs from its lowest distance to its end.
 growth fit_growth(std::span<const double> log_distances, double h);
 double log_distance(double d);  // log10 of the distance, floored at distance_floor
 
