@@ -452,8 +452,7 @@ class window {
     }
     if (pace_key(key.keysym, vm_)) {
       drop_text_ = true;
-      // The title shows a slowed rate for as long as it holds; full speed says so for a moment.
-      if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) show_message("full speed");
+      pace_title_.key_applied(vm_, now_us());
       last_activity_ = now_us();
       return;
     }
@@ -616,7 +615,7 @@ class window {
   }
 
   void update_title(std::int64_t now) {
-    std::string title = running_name(vm_, name_) + pace_title(vm_);
+    std::string title = running_name(vm_, name_) + pace_title_.text(vm_, now);
     if (lesson_ != nullptr && !lesson_->title().empty()) title += " - " + lesson_->title();
     if (recording_.recording()) title += " - recording to " + recording_.path();
     if (!title_message_.empty()) {
@@ -662,6 +661,7 @@ class window {
   int cursor_row_ = 0, cursor_column_ = 0;
   std::string title_, title_message_;
   std::int64_t title_message_until_ = 0;
+  pace_title pace_title_;  // the rate, or full speed for a moment
   lesson_player* lesson_;  // the lesson playing, if any
   std::int64_t lesson_due_ = lesson_player::never;
   recorder recording_;  // Ctrl+F6

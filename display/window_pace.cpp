@@ -28,9 +28,16 @@ bool pace_key(const SDL_Keysym& key, platform::video_memory& vm) {
   return true;
 }
 
-std::string pace_title(const platform::video_memory& vm) {
+void pace_title::key_applied(const platform::video_memory& vm, std::int64_t now_us) {
+  // A slower rate replaces the note of full speed at once.
+  full_speed_until_us_ =
+      vm.pace_rate.load(std::memory_order_relaxed) == 0 ? now_us + full_speed_note_us : 0;
+}
+
+std::string pace_title::text(const platform::video_memory& vm, std::int64_t now_us) const {
   const std::uint32_t rate = vm.pace_rate.load(std::memory_order_relaxed);
-  return rate == 0 ? std::string() : " - " + platform::pace_words(rate);
+  if (rate != 0) return " - " + platform::pace_words(rate);
+  return now_us < full_speed_until_us_ ? " - " + platform::pace_words(0) : std::string();
 }
 
 }  // namespace display

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "platform/convert.h"
@@ -312,27 +313,60 @@ double log_distance(double d) {
 growth fit_growth(std::span<const double> log_distances, double h) {
   growth out;
   if (log_distances.empty() || !(h > 0)) return out;
+  // Runs that became the very same numbers take the very same steps from there on: the distances
+  // of 0 are the series' end.
+  std::size_t same_from = log_distances.size();
+  while (same_from > 0 && log_distances[same_from - 1] == -INFINITY) --same_from;
+  if (same_from < log_distances.size()) {
+    out.same_numbers = true;
+    out.same_from_t = static_cast<double>(same_from) * h;
+  }
   // The growing part ends where the distance first reaches grown_distance.
   const double grown = std::log10(grown_distance);
-  std::size_t last = log_distances.size() - 1;
-  for (std::size_t n = 0; n < log_distances.size(); ++n)
-    if (log_distances[n] >= grown) {
-      last = n;
-      break;
-    }
-  std::size_t lowest = 0;
-  for (std::size_t n = 1; n <= last; ++n)
+  const auto reached = std::find_if(log_distances.begin(), log_distances.end(),
+                                    [grown](double l) { return l >= grown; });
+  const std::size_t last = reached == log_distances.end()
+                               ? log_distances.size() - 1
+                               : static_cast<std::size_t>(reached - log_distances.begin());
+  // Below meaningful_distance the rounding of the runs' numbers would be fitted as if it were their
+  // difference. The line takes the stretch before the distance first fell so low (a distance that
+  // shrinks), or the one after it last rose above it when that has grown tenfold (a distance that
+  // grows out of the rounding); an oscillating distance crosses the bound more than once.
+  const double least = std::log10(meaningful_distance);
+  const auto meaningful = [&log_distances, least](std::size_t n) {
+    return log_distances[n] >= least;  // NaN is not
+  };
+  std::size_t head_end = 0;  // one past the head's last step
+  while (head_end <= last && meaningful(head_end)) ++head_end;
+  std::size_t tail_begin = last + 1;
+  while (tail_begin > head_end && meaningful(tail_begin - 1)) --tail_begin;
+  const auto grown_tenfold = [&log_distances](std::size_t from, std::size_t to) {
+    const double lowest_log =
+        *std::min_element(log_distances.begin() + static_cast<std::ptrdiff_t>(from),
+                          log_distances.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    return log_distances[to] - lowest_log >= 1;
+  };
+  const bool tail = tail_begin <= last && (head_end == 0 || grown_tenfold(tail_begin, last));
+  if (head_end == 0 && !tail) {
+    out.below_precision = true;
+    return out;
+  }
+  const std::size_t begin = tail ? tail_begin : 0;
+  const std::size_t end = tail ? last : head_end - 1;  // the stretch's last step
+  out.rounding_after = end < last;
+  std::size_t lowest = begin;
+  for (std::size_t n = begin + 1; n <= end; ++n)
     if (log_distances[n] <= log_distances[lowest]) lowest = n;  // the latest of equal lows
-  // A growing part has grown tenfold at least; else the line covers the whole run, and its slope
-  // says whether the distance shrinks or stays.
-  out.growing = log_distances[last] - log_distances[lowest] >= 1;
-  const std::size_t first = out.growing ? lowest : 0;
+  // A growing part has grown tenfold at least; else the line covers the whole stretch, and its
+  // slope says whether the distance shrinks or stays.
+  out.growing = log_distances[end] - log_distances[lowest] >= 1;
+  const std::size_t first = out.growing ? lowest : begin;
   out.from_t = static_cast<double>(first) * h;
-  out.to_t = static_cast<double>(last) * h;
+  out.to_t = static_cast<double>(end) * h;
   if (out.to_t - out.from_t < 1) return out;
   // Least squares, with the times counted from the first point for accuracy.
   double n = 0, st = 0, sl = 0, stt = 0, stl = 0;
-  for (std::size_t i = first; i <= last; ++i) {
+  for (std::size_t i = first; i <= end; ++i) {
     const double t = static_cast<double>(i - first) * h;
     n += 1;
     st += t;
@@ -395,6 +429,41 @@ std::string_view view_name(view v) {
       break;
   }
   return "d-t";
+}
+
+text_box box_of(int x, int y, std::string_view text) {
+  return {x, y, x + 8 * static_cast<int>(text.size()) - 1, y + 7};
+}
+
+text_box place_label(const text_box& wanted, std::span<const text_box> taken) {
+  const int width = wanted.right - wanted.left, height = wanted.bottom - wanted.top;
+  const auto at = [&](int dx, int dy) {
+    // Moved, then kept inside the picture.
+    const int left = std::clamp(wanted.left + dx, 0, std::max(0, picture_width - 1 - width));
+    const int top = std::clamp(wanted.top + dy, 0, std::max(0, picture_height - 1 - height));
+    return text_box{left, top, left + width, top + height};
+  };
+  const auto free = [&taken](const text_box& b) {
+    return std::none_of(taken.begin(), taken.end(), [&b](const text_box& t) {
+      return b.left <= t.right + text_gap && t.left <= b.right + text_gap &&
+             b.top <= t.bottom + text_gap && t.top <= b.bottom + text_gap;
+    });
+  };
+  // Rings of moves ever further out; the shortest free move of a ring wins, the first of equals.
+  for (int ring = 0; ring < picture_width; ++ring) {
+    std::optional<text_box> best;
+    int best_length = 0;
+    for (int dy = -ring; dy <= ring; ++dy)
+      for (int dx = -ring; dx <= ring; ++dx) {
+        if (std::max(std::abs(dx), std::abs(dy)) != ring) continue;
+        const text_box b = at(dx, dy);
+        if (!free(b) || (best && dx * dx + dy * dy >= best_length)) continue;
+        best = b;
+        best_length = dx * dx + dy * dy;
+      }
+    if (best) return *best;
+  }
+  return at(0, 0);  // the picture is full: where it is wanted
 }
 
 double scale_for(double r_value) { return std::max(1.0, r_value / r); }
@@ -662,7 +731,7 @@ void lorenz::restart() {
   run_1_ = numbers_.start;
   run_2_ = numbers_.second_start();
   history_.clear(run_1_, run_2_);
-  log_distances_.assign(1, log_distance(distance(run_1_, run_2_)));
+  log_distances_.assign(1, std::log10(distance(run_1_, run_2_)));
   owed_steps_ = 0;
   angle_ = 0;
   tilt_ = first_tilt;
@@ -760,6 +829,8 @@ bool lorenz::turn_by_hand(std::uint8_t scan) {
 }
 
 void lorenz::setup_picture_screen() {
+  // The screen as it was before a page covered it: no new drawing.
+  const platform::machine::unpaced repaint(m_);
   m_.set_screen_mode(graphics_mode);
   m_.set_cursor(std::nullopt, std::nullopt, 0);
   draw_options_bar();
@@ -800,20 +871,24 @@ void lorenz::take_step() {
   history_.add(run_1_, run_2_);
   const std::int64_t n = history_.last_step();
   if (static_cast<double>(n) * numbers_.step <= distance_units)
-    log_distances_.push_back(log_distance(distance(run_1_, run_2_)));
-  if (trail_) return;  // the frame redraws the trail
+    log_distances_.push_back(std::log10(distance(run_1_, run_2_)));
   if (view_ == view::x_t || view_ == view::distance) {
     if (n > 1 && (n - 1) % window_steps() == 0) {
       // The time axis is full: the next stretch of time starts on a clear picture.
+      const platform::machine::unpaced repaint(m_);
       projection_ = projection_for(n - 1);
       m_.clear_view();
       draw_axes();
     }
   }
+  // The new step is the one drawing the pace is for; in the trail the frame then draws it again
+  // with the rest.
   draw_segment(n);
 }
 
 void lorenz::redraw_picture() {
+  // Only what was drawn before, in its new place or colour: not paced.
+  const platform::machine::unpaced repaint(m_);
   const std::int64_t last = history_.last_step();
   std::int64_t first = history_.first_kept();
   if (view_ == view::x_t || view_ == view::distance) {
@@ -885,6 +960,7 @@ constexpr int marker_half_width = 2, marker_half_height = 1;
 }  // namespace
 
 void lorenz::hide_markers() {
+  const platform::machine::unpaced repaint(m_);
   // The second was drawn last, so it goes first.
   for (std::size_t k = markers_.size(); k-- > 0;) {
     marker& mark = markers_[k];
@@ -898,6 +974,7 @@ void lorenz::hide_markers() {
 }
 
 void lorenz::show_markers() {
+  const platform::machine::unpaced repaint(m_);
   hide_markers();
   const std::int64_t last = history_.last_step();
   const pixel head_1 = projection_.of(shown_point(last, false), last);
@@ -932,6 +1009,9 @@ void lorenz::show_markers() {
 // ------------------------------------------------------------------------------ axes and words
 
 void lorenz::draw_axes() {
+  // The labels keep clear of one another and of the turning view's keys in its corner.
+  std::vector<text_box> taken;
+  if (view_ == view::turning) taken.push_back(box_of(4, 4, turning_hint()));
   const std::int64_t first = projection_.first_step();
   const double h = numbers_.step;
   if (view_ == view::distance) {
@@ -943,31 +1023,26 @@ void lorenz::draw_axes() {
     const std::int64_t last = first + steps_for(x_t_units, h);
     dotted_line({0, 0, 0}, first, {0, 0, 0}, last);
     dotted_line({-20 * k, 0, 0}, first, {20 * k, 0, 0}, first);
-    axis_label({21 * k, 0, 0}, first, "x", 8, 0);
-    axis_label({0, 0, 0}, last, "t", -4, -10);
+    axis_label({21 * k, 0, 0}, first, "x", 8, 0, taken);
+    axis_label({0, 0, 0}, last, "t", -4, -10, taken);
     // A tick every 5 units of time, its time under every other one.
     for (int units = 0; units <= 40; units += 5) {
       const std::int64_t tick = first + steps_for(units, h) * (units > 0);
       dotted_line({-k, 0, 0}, tick, {k, 0, 0}, tick);
       if (units % 10 == 0 && units > 0 && units < 40)
-        axis_label({-2.2 * k, 0, 0}, tick, time_label(static_cast<double>(first) * h + units), 0,
-                   0);
+        axis_label({-2.2 * k, 0, 0}, tick, time_label(static_cast<double>(first) * h + units), 0, 0,
+                   taken);
     }
     return;
   }
   const bool x_axis = view_ != view::y_z, y_axis = view_ != view::x_z, z_axis = view_ != view::x_y;
-  if (x_axis) {
-    dotted_line({-20 * k, 0, 0}, 0, {20 * k, 0, 0}, 0);
-    axis_label({23 * k, 0, 0}, 0, "x", 0, 0);
-  }
-  if (y_axis) {
-    dotted_line({0, -25 * k, 0}, 0, {0, 25 * k, 0}, 0);
-    axis_label({0, 27.5 * k, 0}, 0, "y", 0, 0);
-  }
-  if (z_axis) {
-    dotted_line({0, 0, 0}, 0, {0, 0, 46 * k}, 0);
-    axis_label({0, 0, 48.5 * k}, 0, "z", 0, 0);
-  }
+  if (x_axis) dotted_line({-20 * k, 0, 0}, 0, {20 * k, 0, 0}, 0);
+  if (y_axis) dotted_line({0, -25 * k, 0}, 0, {0, 25 * k, 0}, 0);
+  if (z_axis) dotted_line({0, 0, 0}, 0, {0, 0, 46 * k}, 0);
+  // The letters over the dots, where an axis seen end on passes under another's letter.
+  if (x_axis) axis_label({23 * k, 0, 0}, 0, "x", 0, 0, taken);
+  if (y_axis) axis_label({0, 27.5 * k, 0}, 0, "y", 0, 0, taken);
+  if (z_axis) axis_label({0, 0, 48.5 * k}, 0, "z", 0, 0, taken);
 }
 
 void lorenz::draw_distance_axes() {
@@ -1017,21 +1092,32 @@ void lorenz::dotted_line(const state& from, std::int64_t from_step, const state&
   }
 }
 
-void lorenz::axis_label(const state& at, std::int64_t step, std::string_view text, int dx, int dy) {
+void lorenz::axis_label(const state& at, std::int64_t step, std::string_view text, int dx, int dy,
+                        std::vector<text_box>& taken) {
   double x = 0, y = 0;
   projection_.place(at, step, x, y);
   // Centred on the place, in the small font, drawing only the letters' own pixels.
+  int left = 0, top = 0;
+  if (!platform::to_pixel(x - 4.0 * static_cast<double>(text.size()) + dx, left) ||
+      !platform::to_pixel(y - 4 + dy, top))
+    return;
+  const text_box b = place_label(box_of(left, top, text), taken);
+  taken.push_back(b);
   m_.set_draw_colour(label_colour);
-  m_.draw_text_at(x - 4.0 * static_cast<double>(text.size()) + dx, y - 4 + dy, text);
+  m_.draw_text_at(b.left, b.top, text);
+}
+
+std::string_view lorenz::turning_hint() const {
+  return turning_ ? "arrows: turn it by hand" : "arrows: turn it   A: turn by itself";
 }
 
 void lorenz::show_turning_hint() {
   m_.set_draw_colour(label_colour);
-  m_.draw_text_at(4, 4,
-                  turning_ ? "arrows: turn it by hand" : "arrows: turn it   A: turn by itself");
+  m_.draw_text_at(4, 4, turning_hint());
 }
 
 void lorenz::show_growth() {
+  const platform::machine::unpaced repaint(m_);
   const growth g = fit_growth(log_distances_, numbers_.step);
   shown_fit_ = g;
   // The line over the stretch it was fitted to, in the first stretch of time, where that lies.
@@ -1044,9 +1130,20 @@ void lorenz::show_growth() {
     m_.draw_line(x1, y1, x2, y2, fit_colour);
   }
   std::string measured, meaning;
+  const std::string same_from = fixed(g.same_from_t, "#######.##");
   if (numbers_.separation > 0.1) {
     measured = "The runs start too far apart for the distance to grow much.";
     meaning = "Try a smaller separation on the numbers page (N): 1E-05, or 1E-10.";
+  } else if (g.same_numbers && g.same_from_t == 0) {
+    measured = "The two runs start as the very same numbers: their distance is exactly 0.";
+    meaning = "Their separation is below the computer's precision, so they never part.";
+  } else if (g.same_numbers && !g.measured) {
+    measured =
+        "At t = " + same_from + " the runs became the very same numbers: their distance is 0.";
+    meaning = "Their difference fell below the computer's precision, so they never part.";
+  } else if (g.below_precision) {
+    measured = "The distance is below 1E-12: at this size it is the computer's rounding.";
+    meaning = "The line waits for a distance of 1E-12 or more: only those are fitted.";
   } else if (!g.measured) {
     measured = "Measuring: the line needs a unit of time or more.";
     meaning = "The distance is drawn on a scale of powers of ten: 1, 1E-04, 1E-08, ...";
@@ -1060,10 +1157,12 @@ void lorenz::show_growth() {
       meaning = "A straight line: the distance grows exponentially, tenfold every " +
                 fixed(std::numbers::ln10 / rate, "####.#") + " units.";
     } else if (rate < -0.1) {
-      measured = "growth rate " + fixed(rate, "##.###") +
-                 " a unit of time: the distance halves every " +
-                 fixed(g.doubling_time(), "####.##");
-      meaning = "So far the distance shrinks: the runs are drawn together.";
+      measured = "growth rate " + fixed(rate, "##.###") + " a unit of time, halving time " +
+                 fixed(g.doubling_time(), "####.##") + " (" + over + ")";
+      meaning =
+          g.rounding_after
+              ? "The distance shrinks to 1E-12, where rounding takes over: the line ends there."
+              : "So far the distance shrinks: the runs are drawn together.";
     } else if (rate <= 0.1) {
       measured = "growth rate " + fixed(rate, "##.###") + " a unit of time (" + over + ")";
       meaning = "So far the distance hardly changes: what starts close stays close.";
@@ -1071,6 +1170,10 @@ void lorenz::show_growth() {
       measured = "growth rate " + fixed(rate, "##.###") + " a unit of time (" + over + ")";
       meaning = "So far it has grown less than tenfold: the line waits for a straight stretch.";
     }
+    // A line before the runs became one: what it measured was real, what follows is not.
+    if (g.same_numbers)
+      meaning = "At t = " + same_from +
+                " the runs became the same numbers: below the computer's precision.";
   }
   const auto line = [this](int row, int colour, std::string text) {
     text.resize(78, ' ');
@@ -1083,16 +1186,19 @@ void lorenz::show_growth() {
 }
 
 void lorenz::show_status() {
+  // Written every frame: the pace would hold the picture up for it.
+  const platform::machine::unpaced repaint(m_);
   const auto at = [this](int column, int colour, std::string_view text) {
     m_.set_colours(colour);
     m_.set_cursor(25, column);
     m_.print_text(text, stay);
   };
   const double t = static_cast<double>(history_.last_step()) * numbers_.step;
+  // A space after "t =" and after the time, which may fill its ten columns.
   at(1, label_colour, "t =");
-  at(4, colour::white, time_text(t));
-  at(15, label_colour, "distance =");
-  at(25, colour::white, padded(platform::standard_form(as_float(distance(run_1_, run_2_))), 14));
+  at(5, colour::white, time_text(t));
+  at(16, label_colour, "distance =");
+  at(26, colour::white, padded(platform::standard_form(as_float(distance(run_1_, run_2_))), 14));
   at(41, label_colour, "view ");
   at(46, colour::white, view_name(view_));
   at(51, label_colour, "speed ");

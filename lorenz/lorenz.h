@@ -79,6 +79,9 @@ inline constexpr std::array<double, 5> r_presets{10, 24.5, 28, 99.96, 160};
 
 // Distances below this are rounding: log10 of the distance is never taken below it.
 inline constexpr double distance_floor = 1e-16;
+// Below this a distance is mostly the computer's rounding of the runs' numbers (a few hundred
+// times the last digit of a number near 10): the line is fitted to larger distances only.
+inline constexpr double meaningful_distance = 1e-12;
 // The distance view's growing part ends where the distance first reaches this.
 inline constexpr double grown_distance = 1;
 
@@ -86,17 +89,23 @@ inline constexpr double grown_distance = 1;
 struct growth {
   bool measured = false;  // there is a line: it spans a unit of time or more
   bool growing = false;   // over the growing part (from the lowest distance, a tenfold growth or
-                          // more); else over the whole run so far
-  double from_t = 0, to_t = 0;  // the stretch fitted
-  double decades_per_unit = 0;  // the slope of the line
-  double log_at_from = 0;       // log10 of the distance on the line at from_t
-  double rate() const;          // the growth rate per unit of time: the slope times ln 10
+                          // more); else over the whole stretch of meaningful distances
+  double from_t = 0, to_t = 0;   // the stretch fitted
+  double decades_per_unit = 0;   // the slope of the line
+  double log_at_from = 0;        // log10 of the distance on the line at from_t
+  bool below_precision = false;  // no distance so far reaches meaningful_distance
+  bool rounding_after = false;   // the distance fell below meaningful_distance after to_t
+  bool same_numbers = false;     // the runs became the very same numbers: a distance of 0
+  double same_from_t = 0;        // from when (they stay the same ever after)
+  double rate() const;           // the growth rate per unit of time: the slope times ln 10
   bool operator==(const growth&) const = default;
   double doubling_time() const;  // ln 2 / rate: the time the distance takes to double (or halve)
 };
 
-// The fit over the log10 distances of steps 0, 1, 2, ... of step h. The growing part runs from the
-// lowest distance up to the first that reaches grown_distance (or the latest).
+// The fit over log10 of the distances of steps 0, 1, 2, ... of step h (minus infinity for a
+// distance of 0, which lasts: runs that are the same numbers stay so). Of the distances up to the
+// first that reaches grown_distance (or the latest), the latest unbroken stretch of meaningful ones
+// is fitted: its growing part runs from its lowest distance to its end.
 growth fit_growth(std::span<const double> log_distances, double h);
 double log_distance(double d);  // log10 of the distance, floored at distance_floor
 
@@ -157,6 +166,19 @@ class projection {
   double middle_u_ = 0, middle_v_ = 0;  // the point of the space at the picture's middle
   double middle_z_ = 25;                // the height the turning view turns round
 };
+
+// The pixels a text covers in the picture, relative to its top-left pixel, both corners included.
+struct text_box {
+  int left, top, right, bottom;
+  bool operator==(const text_box&) const = default;
+};
+// A text of the small font whose top-left pixel is at (x, y).
+text_box box_of(int x, int y, std::string_view text);
+// Texts keep this many clear pixels between them.
+inline constexpr int text_gap = 2;
+// Where a label goes: where it is wanted if that lies inside the picture and no taken box comes
+// within text_gap pixels of it, else at the nearest place inside the picture that is so.
+text_box place_label(const text_box& wanted, std::span<const text_box> taken);
 
 // The size a view gives the butterfly of r: 1 up to the classic r, growing with it above.
 double scale_for(double r);
@@ -222,15 +244,19 @@ class lorenz {
   void draw_distance_axes();
   void dotted_line(const state& from, std::int64_t from_step, const state& to,
                    std::int64_t to_step);
-  void axis_label(const state& at, std::int64_t step, std::string_view text, int dx, int dy);
+  // The text centred on the point's place, moved by (dx, dy) and then clear of what is taken,
+  // which it joins.
+  void axis_label(const state& at, std::int64_t step, std::string_view text, int dx, int dy,
+                  std::vector<text_box>& taken);
   void draw_segment(std::int64_t step, int age_band = 0);   // from step - 1 to step, both runs
   state shown_point(std::int64_t step, bool second) const;  // what the view draws of a run
   void turn(int frame_ms);   // the turning view's angle moves on with the clock
   void show_status();        // time, distance, view, speed, legend on row 25
   void show_growth();        // the distance view's fitted line and what it says
   void show_turning_hint();  // the turning view's keys, in a corner
-  void hide_markers();       // the pixels under the markers back
-  void show_markers();       // bright marks at the runs' heads
+  std::string_view turning_hint() const;
+  void hide_markers();  // the pixels under the markers back
+  void show_markers();  // bright marks at the runs' heads
 
   platform::machine& m_;
 
@@ -238,8 +264,8 @@ class lorenz {
   settings numbers_;
   state run_1_ = start_1, run_2_ = start_2;
   history history_;
-  std::vector<double> log_distances_;  // log10 of the distance at each step, over the first
-                                       // distance_units of time
+  std::vector<double> log_distances_;  // log10 of the distance at each step (minus infinity
+                                       // where it is 0), over the first distance_units of time
 
   // What the picture shows and how.
   view view_ = view::x_z;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/font.h"
 #include "tests/session.h"
 
 namespace {
@@ -85,8 +86,8 @@ std::string trimmed(std::string text) {
 }
 
 // What the status line says.
-double shown_time(const session& s) { return std::stod(s.text_at(25, 4, 10)); }
-std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 25, 14)); }
+double shown_time(const session& s) { return std::stod(s.text_at(25, 5, 10)); }
+std::string shown_distance(const session& s) { return trimmed(s.text_at(25, 26, 14)); }
 // The distance while the runs are still together: a few hundred-thousandths, in exponent form.
 bool tiny_distance(const session& s) {
   return std::regex_match(shown_distance(s), std::regex(R"([0-9]\.[0-9]+E-0[456])"));
@@ -405,8 +406,8 @@ TEST(lorenz_picture, shows_the_options_bar_the_border_and_the_status_line) {
   EXPECT_EQ(s->count_pixels(0, 14, 0, 335, 6), 322);
   EXPECT_EQ(s->count_pixels(639, 14, 639, 335, 6), 322);
   // No step taken: the runs are 1E-05 apart.
-  EXPECT_EQ(s->text_at(25, 1, 13), "t =      0.00");
-  EXPECT_EQ(s->text_at(25, 15, 10), "distance =");
+  EXPECT_EQ(s->text_at(25, 1, 15), "t =       0.00 ");
+  EXPECT_EQ(s->text_at(25, 16, 10), "distance =");
   EXPECT_EQ(shown_distance(*s), ".00001");
   EXPECT_EQ(shown_view(*s), "x-z");
   EXPECT_EQ(shown_speed(*s), "4");
@@ -704,6 +705,75 @@ TEST(lorenz_growth, the_line_is_fitted_to_the_growing_part_or_else_to_the_whole_
   EXPECT_EQ(lorenz::log_distance(std::nan("")), -16);
 }
 
+// log10 of the distance at each step, as the program keeps it, over the given time.
+std::vector<double> log_distances_of(const lorenz::settings& numbers, double units) {
+  state one = numbers.start, two = numbers.second_start();
+  std::vector<double> out{std::log10(lorenz::distance(one, two))};
+  for (std::int64_t n = 1; static_cast<double>(n) * numbers.step <= units + 1e-9; ++n) {
+    one = lorenz::runge_kutta_step(one, numbers.step, numbers.system);
+    two = lorenz::runge_kutta_step(two, numbers.step, numbers.system);
+    out.push_back(std::log10(lorenz::distance(one, two)));
+  }
+  return out;
+}
+
+TEST(lorenz_growth, the_line_ends_where_the_distance_is_rounding_and_runs_that_became_one_say_so) {
+  const auto fit_until = [](const std::vector<double>& logs, double t) {
+    const auto steps = static_cast<std::size_t>(std::lround(t / lorenz::step_size)) + 1;
+    return lorenz::fit_growth(std::span(logs).first(std::min(steps, logs.size())),
+                              lorenz::step_size);
+  };
+  // r = 10: the distance shrinks at the rate of the resting point's pair of complex eigenvalues,
+  // whose real part is -0.5955; it oscillates below 1E-12 from t = 29.3 on, where it is rounding,
+  // and from t = 50.86 on it is exactly 0.
+  lorenz::settings ten;
+  ten.system.r = 10;
+  const std::vector<double> shrinking = log_distances_of(ten, 60);
+  for (const double t : {40.0, 60.0}) {
+    SCOPED_TRACE(t);
+    const lorenz::growth g = fit_until(shrinking, t);
+    ASSERT_TRUE(g.measured);
+    EXPECT_FALSE(g.growing);
+    EXPECT_NEAR(g.rate(), -0.5955, 0.01);
+    EXPECT_EQ(g.from_t, 0);
+    EXPECT_NEAR(g.to_t, 29.3, 0.1);
+    EXPECT_TRUE(g.rounding_after);
+    EXPECT_EQ(g.same_numbers, t == 60);
+    if (t == 60) {
+      EXPECT_NEAR(g.same_from_t, 50.855, 0.001);
+    }
+  }
+  // 1E-15 apart: the second run's x is the first's and a few of its last bits; by t = 0.3 the
+  // runs are the very same numbers, and no line is drawn through the rounding before that.
+  lorenz::settings close;
+  close.separation = 1e-15;
+  const std::vector<double> vanishing = log_distances_of(close, 2);
+  EXPECT_TRUE(fit_until(vanishing, 0.2).below_precision);
+  EXPECT_FALSE(fit_until(vanishing, 0.2).same_numbers);
+  const lorenz::growth gone = fit_until(vanishing, 2);
+  EXPECT_TRUE(gone.same_numbers);
+  EXPECT_NEAR(gone.same_from_t, 0.315, 0.001);
+  EXPECT_FALSE(gone.measured);
+  // Where 1 + 1E-15 rounds to 1 itself (at 50 a last bit is worth 7E-15), they start as one.
+  close.start.x = 50;
+  EXPECT_EQ(fit_until(log_distances_of(close, 0.1), 0.1).same_from_t, 0);
+  EXPECT_TRUE(fit_until(log_distances_of(close, 0.1), 0.1).same_numbers);
+  // 1E-14 apart the difference outlives the rounding and grows out of it: the line starts where
+  // the distance last rose above 1E-12 and measures the usual rate.
+  close = {};
+  close.separation = 1e-14;
+  const std::vector<double> growing = log_distances_of(close, 60);
+  const lorenz::growth g = fit_until(growing, 60);
+  ASSERT_TRUE(g.measured);
+  EXPECT_TRUE(g.growing);
+  EXPECT_GT(g.from_t, 12);
+  EXPECT_GE(g.rate(), 0.8);
+  EXPECT_LE(g.rate(), 1.0);
+  for (auto n = std::lround(g.from_t / lorenz::step_size);
+       n <= std::lround(g.to_t / lorenz::step_size); ++n)
+    ASSERT_GE(growing[static_cast<std::size_t>(n)], -12) << n;
+}
+
 // The distance view's first line of words.
 std::string growth_words(const session& s) { return trimmed(s.row(22)); }
 
@@ -863,8 +933,12 @@ TEST(lorenz_numbers, with_r_ten_both_runs_settle_on_a_steady_roll) {
   EXPECT_GT(shown_time(*s), 60);
   EXPECT_TRUE(std::regex_match(shown_distance(*s), std::regex(R"(0|[0-9.]+E-(09|1[0-9]))")))
       << shown_distance(*s);
-  EXPECT_LT(printed_rate(*s), -0.1) << growth_words(*s);
-  EXPECT_NE(trimmed(s->row(23)).find("the runs are drawn together"), std::string::npos);
+  // The rate of the resting point, -0.5955, fitted where the distance is more than rounding; by
+  // t = 60 the runs are the very same numbers.
+  EXPECT_NEAR(printed_rate(*s), -0.5955, 0.02) << growth_words(*s);
+  EXPECT_NE(growth_words(*s).find("halving time 1.1"), std::string::npos) << growth_words(*s);
+  EXPECT_EQ(trimmed(s->row(23)),
+            "At t = 50.86 the runs became the same numbers: below the computer's precision.");
   // Both heads at one place: one white marker, where the resting point is.
   keys_then_pause(*s, "pv");
   const lorenz::pixel rest = projection(view::x_z).of(one, 0);
@@ -872,6 +946,27 @@ TEST(lorenz_numbers, with_r_ten_both_runs_settle_on_a_steady_roll) {
       s->count_pixels(lorenz::picture_left + rest.x - 2, lorenz::picture_top + rest.y - 1,
                       lorenz::picture_left + rest.x + 2, lorenz::picture_top + rest.y + 1, 15),
       15);
+}
+
+TEST(lorenz_numbers, runs_that_became_the_same_numbers_are_said_to_be_so) {
+  auto s = at_numbers_page();
+  type_for(*s, 0, "1E-15");
+  s->type(escape + "pfffffvvvvv");
+  for (const int ms : {100, 1200}) {  // t about 3, then about 40
+    s->pass_ms(ms);
+    keys_then_pause(*s, "");
+    SCOPED_TRACE(shown_time(*s));
+    ASSERT_EQ(shown_view(*s), "d-t");
+    EXPECT_EQ(shown_distance(*s), "0");
+    EXPECT_TRUE(std::regex_match(
+        growth_words(*s), std::regex(R"(At t = 0\.3[12] the runs became the very same numbers: )"
+                                     R"(their distance is 0\.)")))
+        << growth_words(*s);
+    EXPECT_EQ(trimmed(s->row(23)),
+              "Their difference fell below the computer's precision, so they never part.");
+    EXPECT_EQ(in_picture(*s, 12), 0) << "no line through the rounding";
+    s->type("p");
+  }
 }
 
 // ------------------------------------------------------------------------------ markers, trail
@@ -988,6 +1083,114 @@ TEST(lorenz_turning, the_arrows_turn_the_view_by_hand_and_a_lets_it_turn_again) 
   s->type("a");
   s->pass_ms(3000);
   EXPECT_GT(newcomers(*s), 50) << "A lets it turn by itself again";
+}
+
+// The pixels of a text in the small font with its top left at (x, y) of the screen.
+std::set<std::pair<int, int>> glyph_pixels(int x, int y, std::string_view text) {
+  std::set<std::pair<int, int>> out;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    for (int gy = 0; gy < 8; ++gy)
+      for (int gx = 0; gx < 8; ++gx)
+        if (platform::font_8x8[static_cast<std::uint8_t>(text[i])][gy] & (0x80 >> gx))
+          out.emplace(x + 8 * static_cast<int>(i) + gx, y + gy);
+  return out;
+}
+
+TEST(lorenz_turning, the_axis_labels_keep_clear_of_the_keys_in_the_corner_and_of_one_another) {
+  auto s = paused_at_start();  // t = 0: nothing in light grey but the labels and the keys
+  s->type("vvvv");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  ASSERT_EQ(shown_view(*s), "3-D");
+  const std::string keys = "arrows: turn it   A: turn by itself";
+  const int left = lorenz::picture_left + 4, top = lorenz::picture_top + 4;
+  const std::set<std::pair<int, int>> keys_alone = glyph_pixels(left, top, keys);
+  const std::size_t letters = glyph_pixels(0, 0, "x").size() + glyph_pixels(0, 0, "y").size() +
+                              glyph_pixels(0, 0, "z").size();
+  // What is light grey round the keys, with the gap texts keep.
+  const auto near_the_keys = [&] {
+    std::set<std::pair<int, int>> out;
+    for (int y = top - lorenz::text_gap; y <= top + 7 + lorenz::text_gap; ++y)
+      for (int x = left - lorenz::text_gap;
+           x <= left + 8 * static_cast<int>(keys.size()) - 1 + lorenz::text_gap; ++x)
+        if (s->pixel(x, y) == 7) out.emplace(x, y);
+    return out;
+  };
+  int tilt = 15;
+  for (const int wanted : {60, 85, 90}) {
+    for (; tilt < wanted; tilt += 5) s->type_key(platform::keys::up);
+    ASSERT_EQ(s->idle(), outcome::idle);
+    for (int angle = 0; angle < 360; angle += 5) {
+      SCOPED_TRACE("tilt " + std::to_string(tilt) + ", angle " + std::to_string(angle));
+      EXPECT_EQ(near_the_keys(), keys_alone);
+      // Every letter whole, none on another (at tilt 60 and angle 0, y and z are wanted at one
+      // place; the runs' head lies far below them).
+      if (tilt == 60) {
+        EXPECT_EQ(pixels_of(*s, 7).size(), keys_alone.size() + letters);
+      }
+      s->type_key(platform::keys::right);
+      ASSERT_EQ(s->idle(), outcome::idle);
+    }
+  }
+}
+
+TEST(lorenz_turning, a_label_goes_where_it_is_wanted_or_to_the_nearest_free_place) {
+  using lorenz::text_box;
+  const text_box keys = lorenz::box_of(4, 4, "arrows: turn it   A: turn by itself");
+  // Free: where it is wanted.
+  EXPECT_EQ(lorenz::place_label(lorenz::box_of(300, 100, "y"), std::vector{keys}),
+            lorenz::box_of(300, 100, "y"));
+  // On the keys, or touching them: just below them, the gap kept.
+  for (const int y : {0, 4, 10, 13})
+    EXPECT_EQ(lorenz::place_label(lorenz::box_of(100, y, "y"), std::vector{keys}),
+              lorenz::box_of(100, 4 + 8 + lorenz::text_gap, "y"))
+        << y;
+  // On another label: beside it; off the picture: back inside it.
+  const text_box z = lorenz::box_of(300, 100, "z");
+  const text_box y = lorenz::place_label(lorenz::box_of(301, 101, "y"), std::vector{keys, z});
+  EXPECT_TRUE(y.top > z.bottom + lorenz::text_gap || y.bottom < z.top - lorenz::text_gap ||
+              y.left > z.right + lorenz::text_gap || y.right < z.left - lorenz::text_gap);
+  EXPECT_EQ(lorenz::place_label(lorenz::box_of(-20, 400, "x"), {}),
+            lorenz::box_of(0, lorenz::picture_height - 8, "x"));
+  EXPECT_EQ(lorenz::place_label(lorenz::box_of(700, -3, "x"), {}),
+            lorenz::box_of(lorenz::picture_width - 8, 0, "x"));
+}
+
+// ------------------------------------------------------------------------------ the machine's pace
+
+TEST(lorenz_pace, slowed_to_thirty_thousand_the_turning_view_never_empties) {
+  auto s = start();
+  s->type(enter);
+  s->pass_ms(20000);  // t = 20: the turning view shows its whole 20 units, 4000 steps
+  s->type("vvvv");
+  s->pass_ms(20);
+  ASSERT_EQ(shown_view(*s), "3-D");
+  s->memory().pace_rate = 30000;
+  const int full = lit(*s);
+  int least = full;
+  const auto angle_at_start = pixels_of(*s, 8);
+  for (int ms = 0; ms < 3000; ms += 10) {
+    s->pass_ms(10);
+    least = std::min(least, lit(*s));
+  }
+  EXPECT_GT(least, full * 3 / 4) << "a turn redrawn is no new drawing";
+  EXPECT_NE(pixels_of(*s, 8), angle_at_start) << "and it turns";
+}
+
+TEST(lorenz_pace, slowed_to_a_thousand_the_trail_moves_on_as_the_curve_does) {
+  const auto time_gained = [](bool trail) {
+    auto s = start();
+    s->type(enter);
+    s->pass_ms(3000);
+    if (trail) s->type("t");
+    s->pass_ms(20);
+    s->memory().pace_rate = 1000;
+    const double before = shown_time(*s);
+    s->pass_ms(10000);
+    return shown_time(*s) - before;
+  };
+  const double plain = time_gained(false), trailing = time_gained(true);
+  EXPECT_GT(plain, 5) << "a few lines a frame at a thousand a second";
+  EXPECT_NEAR(trailing, plain, plain / 10);
 }
 
 }  // namespace

@@ -425,6 +425,8 @@ void mm::turn_colours() {
 }
 
 void mm::repaint_rows(int y1, int y2) {
+  // The kept picture again (new colours, or what a message or an orbit covered): not paced.
+  const platform::machine::unpaced repaint(m_);
   for (int y = y1; y <= y2; ++y) {
     if (covered(y)) continue;
     for (int x = 0; x < screen_width; ++x) m_.plot(x, y, picture_[at(x, y)]);
@@ -472,6 +474,7 @@ void mm::draw_box_row(int y, bool box_on) {
 }
 
 void mm::show_box(bool box_on) {
+  const platform::machine::unpaced repaint(m_);  // the box over the picture, or the picture back
   for (int y = box_.top; y < box_.top + box_height(box_.size); ++y) draw_box_row(y, box_on);
 }
 

@@ -998,5 +998,24 @@ TEST(mm_rows, q_or_esc_during_a_long_picture_stops_every_row_before_the_credits)
     s->type(enter);
     s->idle();
     EXPECT_EQ(s->started_program(), "menu.exe");
+
+// The pace is for a picture that grows: the kept picture painted again in new colours, or the box
+// moved over it, takes no time at a slowed pace.
+TEST(mm_pace, new_colours_and_the_box_repaint_at_once_when_slowed) {
+  auto s = at_map();
+  s->memory().pace_rate = 1000;
+  const struct {
+    const char* what;
+    void (*act)(session&);
+  } repaints[] = {
+      {"band widths", [](session& at) { at.type("b"); }},
+      {"smooth colours", [](session& at) { at.type("f"); }},
+      {"the box moved", [](session& at) { at.type_key(platform::keys::right); }},
+  };
+  for (const auto& r : repaints) {
+    const std::int64_t before = s->time_us();
+    r.act(*s);
+    ASSERT_EQ(s->idle(), outcome::idle) << r.what;
+    EXPECT_LT(s->time_us() - before, 100000) << r.what;
   }
 }

@@ -207,6 +207,24 @@ class machine {
   // Replaces the file with the text; false with why when it cannot be written.
   bool write_kept_file(const std::string& name, const std::string& text, std::string& why);
 
+  // ---- the pace ----
+  // While an unpaced object lives, screen operations pass at full speed whatever the pace (see
+  // pace.h): a program repaints what the screen already showed inside one (a picture drawn again
+  // in a new view, a turned view, a fading trail, the status line) and draws what is new outside
+  // it, so a slowed picture grows at the pace and never empties while it is drawn again. Scopes
+  // nest; the pace's schedule goes on where it was once the last one ends.
+  //   { const platform::machine::unpaced repaint(m); redraw_picture(); }
+  class unpaced {
+   public:
+    explicit unpaced(machine& m) : m_(m) { ++m_.d_.unpaced; }
+    ~unpaced() { --m_.d_.unpaced; }
+    unpaced(const unpaced&) = delete;
+    unpaced& operator=(const unpaced&) = delete;
+
+   private:
+    machine& m_;
+  };
+
   // ---- graphics screen, as the text programs use it ----
   void set_screen_mode(int mode);  // 9: 640 x 350 graphics, colour 15 on 0; 0: 80 x 25 text
   void set_view();                 // the whole screen
@@ -252,7 +270,7 @@ class machine {
   }
   // Every call that changes the screen passes here first; at full speed that is one comparison.
   void operation() {
-    if (vm_.pace_rate.load(std::memory_order_relaxed) != 0) [[unlikely]]
+    if (vm_.pace_rate.load(std::memory_order_relaxed) != 0 && d_.unpaced == 0) [[unlikely]]
       wait_for_pace();
   }
   void wait_for_pace();
@@ -276,6 +294,7 @@ class machine {
     unsigned view_width = screen_width - 1, view_height = screen_height - 1;  // x2 - x1, y2 - y1
     int draw_colour = 15;
     bool graphics_failed = false;  // open_graphics could not open the screen
+    int unpaced = 0;               // unpaced scopes open: a repaint, at full speed
   };
 
   video_memory& vm_;
@@ -289,13 +308,14 @@ class machine {
 
 // Inline, as the drawing loops call it for every point. The plain case, checked once: a point
 // inside the viewport (a NaN or huge coordinate's flag from round_small is far outside it), a
-// colour of 0..15, graphics open, full speed (the pace's one comparison). Anything else, a point
-// off the viewport too, takes the guarded way.
+// colour of 0..15, graphics open, full speed or a repaint (the pace's one comparison at full
+// speed). Anything else, a point off the viewport too, takes the guarded way.
 inline void machine::plot(double x, double y, std::optional<double> colour) {
   const auto px = static_cast<unsigned>(round_small(x)), py = static_cast<unsigned>(round_small(y));
   const int ink = colour ? round_small(*colour) : d_.draw_colour;
   if (px <= d_.view_width && py <= d_.view_height && static_cast<unsigned>(ink) <= 15 &&
-      !d_.graphics_failed && vm_.pace_rate.load(std::memory_order_relaxed) == 0) [[likely]] {
+      !d_.graphics_failed && (vm_.pace_rate.load(std::memory_order_relaxed) == 0 || d_.unpaced > 0))
+      [[likely]] {
     vm_.pixels[py + static_cast<unsigned>(d_.view_y1)][px + static_cast<unsigned>(d_.view_x1)] =
         static_cast<std::uint8_t>(ink);
     changed();

@@ -3,7 +3,8 @@
 // watch a picture grow. One operation is one call that changes the screen: a pixel, a line, a box
 // or a fill, a character or a string printed, a clear. The rate lives in the video memory
 // (pace_rate), set by the window's keys, the page or the runner, and holds for every program
-// started on that screen; 0 is full speed, where the machine adds nothing.
+// started on that screen; 0 is full speed, where the machine adds nothing. What a program paints
+// again of what the screen showed passes unpaced (machine::unpaced, in machine.h).
 
 #include <cstdint>
 #include <string>

@@ -132,6 +132,36 @@ TEST(pace, the_programs_own_waits_come_on_top) {
   EXPECT_NEAR(static_cast<double>(time_taken_us(s)), 0.5e6 + 0.5e6 + 0.5e6, 10000);
 }
 
+TEST(pace, repaints_in_an_unpaced_scope_take_no_time_and_new_drawing_keeps_the_pace) {
+  // Ten frames: the picture so far painted again (every kind of operation, a nested scope too),
+  // then a hundred new points.
+  session s([](platform::machine& m) {
+    m.set_screen_mode(platform::graphics_mode);
+    for (int frame = 0; frame < 10; ++frame) {
+      {
+        const platform::machine::unpaced repaint(m);
+        m.clear_screen();
+        for (int i = 0; i < 100 * frame; ++i) m.plot(i % 640, i / 640 + 200);
+        m.draw_line(0, 20, 639, 150, 3);
+        m.draw_line(10, 10, 20, 20, 3, platform::line_shape::filled_box);
+        {
+          const platform::machine::unpaced inner(m);
+          m.print_text("frame", platform::stay);
+        }
+        m.print_number(frame, platform::stay);
+        m.draw_text_at(100, 100, "again");
+      }
+      for (int i = 0; i < 100; ++i) m.plot((100 * frame + i) % 640, (100 * frame + i) / 640 + 200);
+    }
+    m.read_key();
+    return 0;
+  });
+  s.memory().pace_rate = 1000;
+  // The thousand new points, at a thousand a second, and nothing for the repaints.
+  EXPECT_NEAR(static_cast<double>(time_taken_us(s)), 1e6, 2000);
+  EXPECT_EQ(s.count_pixels(0, 200, 639, 201, 15), 1000) << "every point drawn";
+}
+
 TEST(pace, the_keys_step_through_the_rates) {
   using platform::faster_pace;
   using platform::slower_pace;
