@@ -998,6 +998,8 @@ TEST(mm_rows, q_or_esc_during_a_long_picture_stops_every_row_before_the_credits)
     s->type(enter);
     s->idle();
     EXPECT_EQ(s->started_program(), "menu.exe");
+  }
+}
 
 // The pace is for a picture that grows: the kept picture painted again in new colours, or the box
 // moved over it, takes no time at a slowed pace.
