@@ -211,11 +211,14 @@
   // screen that stands still (a finished map, the menu) makes a recording as long as it ran.
   const RECORD_W = 640, RECORD_H = 480;
   const LAST_FRAME_MS = 200;  // the last frame's time to reach the recorder before it stops
+  // A still screen is painted again this often: an engine's recorder may drop or misdate a lone
+  // frame (Chromium's dates its first frames by when its encoder starts).
+  const REPEAT_FRAME_MS = 1000;
   const recordCanvas = document.createElement('canvas');
   recordCanvas.width = RECORD_W;
   recordCanvas.height = RECORD_H;
   const recordContext = recordCanvas.getContext('2d', { alpha: false });
-  let recorder = null, track = null;
+  let recorder = null, askFrame = null, paintedAt = 0, repeater = 0;
   const recordButton = document.createElement('button');
   recordButton.type = 'button';
   recordButton.id = 'record';
@@ -231,7 +234,8 @@
     if (!recorder) return;
     recordContext.imageSmoothingEnabled = false;
     recordContext.drawImage(chaoslab.picture(), 0, 0, 640, 350, 0, 0, RECORD_W, RECORD_H);
-    track.requestFrame();
+    askFrame();
+    paintedAt = performance.now();
   }
   chaoslab.onShow(paintFrame);
 
@@ -241,8 +245,11 @@
                  ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
                    .find((t) => MediaRecorder.isTypeSupported(t));
     const stream = type && recordCanvas.captureStream(0);  // frames only when asked for
-    track = stream && stream.getVideoTracks()[0];
-    if (!track || !track.requestFrame) {
+    // The standard asks the track for a frame; Firefox asks the stream.
+    const track = stream && stream.getVideoTracks()[0];
+    askFrame = track?.requestFrame ? () => track.requestFrame()
+             : stream?.requestFrame ? () => stream.requestFrame() : null;
+    if (!askFrame) {
       // An engine without a WebM recorder (WebKit's) says so rather than doing nothing.
       chaoslab.refuse('This browser cannot record the screen: it has no WebM recorder.');
       return;
@@ -252,11 +259,19 @@
     made.ondataavailable = (e) => {
       if (e.data.size > 0) chunks.push(e.data);
     };
+    // Chromium says "start" only once a frame has come; a frame now, and another then.
     made.onstart = paintFrame;
-    made.onstop = () => offerRecording(chunks).catch((e) => chaoslab.refuse(`The recording failed: ${e.message}`));
     made.onerror = (e) => chaoslab.refuse(`The recording failed: ${e.error?.message || 'the recorder stopped'}`);
     recorder = made;
     made.start(1000);
+    const startedAt = performance.now();
+    paintFrame();
+    repeater = setInterval(() => {
+      if (performance.now() - paintedAt >= REPEAT_FRAME_MS - 50) paintFrame();
+    }, REPEAT_FRAME_MS / 4);
+    // The recording lasts from its start to the stop, whatever the last frame's date in the file.
+    made.onstop = () => offerRecording(chunks, performance.now() - LAST_FRAME_MS - startedAt)
+      .catch((e) => chaoslab.refuse(`The recording failed: ${e.message}`));
     recordButton.textContent = 'Stop recording';
     recordButton.setAttribute('aria-pressed', 'true');
   }
@@ -266,18 +281,19 @@
     paintFrame();  // the picture as it is now, to the end
     const made = recorder;
     recorder = null;
+    clearInterval(repeater);
     recordButton.textContent = 'Record';
     recordButton.setAttribute('aria-pressed', 'false');
     setTimeout(() => made.stop(), LAST_FRAME_MS);
   }
 
-  async function offerRecording(chunks) {
+  async function offerRecording(chunks, ms) {
     const raw = new Blob(chunks, { type: 'video/webm' });
     if (raw.size === 0) {
       chaoslab.refuse('The recording holds no picture, so nothing was saved.');
       return;
     }
-    const blob = new Blob([chaoslabWebm.withDuration(await raw.arrayBuffer())], { type: 'video/webm' });
+    const blob = new Blob([chaoslabWebm.withDuration(await raw.arrayBuffer(), ms)], { type: 'video/webm' });
     const d = new Date();
     const two = (n) => String(n).padStart(2, '0');
     const name = `${document.title.split(' - ')[0] || 'chaoslab'}-${d.getFullYear()}` +

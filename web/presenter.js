@@ -549,25 +549,35 @@
   const TOUCH_KEYS = [
     ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'], ['8', '8'],
     ['9', '9'], ['0', '0'], ['.', '.'], ['-', '-'], ['E', 'E'], ['Space', ' '], ['Esc', 'Escape'],
-    ['\u2190', 'ArrowLeft'], ['\u2191', 'ArrowUp'], ['\u2193', 'ArrowDown'], ['\u2192', 'ArrowRight'],
-    ['\u232b', 'Backspace'], ['Enter', 'Enter'],
+    ['\u2190', 'ArrowLeft', 'Left'], ['\u2191', 'ArrowUp', 'Up'], ['\u2193', 'ArrowDown', 'Down'],
+    ['\u2192', 'ArrowRight', 'Right'], ['\u232b', 'Backspace', 'Backspace'], ['Enter', 'Enter'],
   ];
   const touchKeys = document.getElementById('touch-keys');
 
   function buildTouchKeys() {
-    for (const [label, key] of TOUCH_KEYS) {
+    for (const [label, key, name] of TOUCH_KEYS) {
       const button = document.createElement('button');
       button.type = 'button';
       button.dataset.key = key;
-      button.textContent = label;
-      button.setAttribute('aria-label', key === ' ' ? 'Space' : key);
+      // A key named by its words is read as it reads; a sign (an arrow) is read by a name.
+      if (name) {
+        const sign = document.createElement('span');
+        sign.setAttribute('aria-hidden', 'true');
+        sign.textContent = label;
+        const words = document.createElement('span');
+        words.className = 'unseen';
+        words.textContent = name;
+        button.append(sign, words);
+      } else {
+        button.textContent = label;
+      }
       touchKeys.appendChild(button);
     }
     const letters = document.createElement('button');
     letters.type = 'button';
     letters.id = 'letters';
     letters.textContent = 'abc';
-    letters.setAttribute('aria-label', 'Letters: opens the keyboard');
+    letters.setAttribute('aria-label', 'abc: letters, through the device\'s keyboard');
     touchKeys.appendChild(letters);
     touchKeys.addEventListener('click', (e) => {
       const button = e.target instanceof Element && e.target.closest('button');

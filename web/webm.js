@@ -1,7 +1,8 @@
 // The WebM files of the Record button, made seekable. The browser's MediaRecorder writes a WebM as
 // for a live stream: its Segment Info holds no Duration, so players show the length as "Infinity"
-// and a slide cannot seek in it. withDuration reads the finished file's blocks for the time of the
-// last one and writes that as the Duration element of the Segment Info, where a muxer that knows
+// and a slide cannot seek in it. withDuration reads the finished file's blocks for the end of the
+// last one (or takes the time the recording ran, when that is longer: the last picture then stays
+// to the end) and writes it as the Duration element of the Segment Info, where a muxer that knows
 // the end writes it (Matroska's element 0x4489, a float in the Info's timecode units). Every offset
 // that points past the Info (a Seek Head's, the Cues') moves with it. A file it cannot read whole,
 // or whose fields cannot hold the change, is handed back as it was: it plays as before.
@@ -10,6 +11,7 @@
 (function () {
   const EBML = 0x1a45dfa3, SEGMENT = 0x18538067, SEEK_HEAD = 0x114d9b74, INFO = 0x1549a966;
   const TRACKS = 0x1654ae6b, CLUSTER = 0x1f43b675, CUES = 0x1c53bb6b, DURATION = 0x4489;
+  const TIMECODE_SCALE = 0x2ad7b1;
   const SEEK = 0x4dbb, SEEK_POSITION = 0x53ac, CUE_POINT = 0xbb, CUE_TRACK_POSITIONS = 0xb7;
   const CUE_CLUSTER_POSITION = 0xf1, TIMECODE = 0xe7, SIMPLE_BLOCK = 0xa3, BLOCK_GROUP = 0xa0;
   const BLOCK = 0xa1, BLOCK_DURATION = 0x9b;
@@ -30,8 +32,9 @@
       value = value * 256 + b[at + i];
       if (b[at + i] !== 0xff) allOnes = false;
     }
+    if (!isId && allOnes) return { value: 0, length, unknown: true };
     if (!Number.isSafeInteger(value)) return null;
-    return { value, length, unknown: !isId && allOnes };
+    return { value, length, unknown: false };
   }
 
   // The element whose header starts at `at`: its ID, where its size field lies, where its data
@@ -107,8 +110,9 @@
     return { end: at, last };
   }
 
-  // The file with its Duration written: a new Uint8Array, or `bytes` itself when that cannot be.
-  function withDuration(bytes) {
+  // The file with its Duration written, at least `ms` milliseconds: a new Uint8Array, or `bytes`
+  // itself when that cannot be.
+  function withDuration(bytes, ms = 0) {
     const b = bytes instanceof Uint8Array ? bytes : new Uint8Array(bytes);
     try {
       const head = element(b, 0, b.length);
@@ -116,7 +120,7 @@
       const segment = element(b, head.end, b.length);
       if (!segment || segment.id !== SEGMENT) return b;
       const segmentEnd = segment.end ?? b.length;
-      let info = null, last = null;
+      let info = null, last = null, scale = 1e6;
       const offsets = [];  // the Seek Head's and the Cues' positions, relative to the Segment's data
       for (let at = segment.data; at < segmentEnd;) {
         const e = element(b, at, segmentEnd);
@@ -128,7 +132,11 @@
           continue;
         }
         if (e.end === null) return b;  // nothing else may leave its size open
-        if (e.id === INFO) info = e;
+        if (e.id === INFO) {
+          info = e;
+          const given = children(b, e).find((c) => c.id === TIMECODE_SCALE);
+          if (given) scale = uint(b, given) || scale;
+        }
         if (e.id === SEEK_HEAD)
           for (const seek of children(b, e).filter((c) => c.id === SEEK))
             offsets.push(...children(b, seek).filter((c) => c.id === SEEK_POSITION));
@@ -138,7 +146,9 @@
               offsets.push(...children(b, track).filter((c) => c.id === CUE_CLUSTER_POSITION));
         at = e.end;
       }
-      if (!info || last === null || last <= 0) return b;
+      if (!info || last === null) return b;
+      last = Math.max(last, (ms * 1e6) / scale);
+      if (!(last > 0)) return b;
       const out = new Uint8Array(b);
       const view = new DataView(out.buffer);
       const known = children(b, info).find((c) => c.id === DURATION);
