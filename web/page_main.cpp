@@ -108,11 +108,13 @@ int chaoslab_known_program(int length) {
              : 0;
 }
 
-// The suite's builds, in the order of programs.list, each followed by a space but the last.
+// The suite's programs, in the order of programs.list, between spaces: every build but the
+// launcher's, which only run a batch file for the menu.
 const char* chaoslab_program_names() {
   static std::string names;
   names.clear();
   for (const suite::program& p : suite::programs()) {
+    if (p.folder == "launcher") continue;
     if (!names.empty()) names += ' ';
     names += p.build;
   }

@@ -374,6 +374,8 @@
     }
   }
   window.addEventListener('resize', layout);
+  // The area also changes without the window: a note under the screen that takes a line of its own.
+  if (window.ResizeObserver) new ResizeObserver(() => layout()).observe(area);
   for (const name of ['fullscreenchange', 'webkitfullscreenchange'])
     document.addEventListener(name, () => {
       layout();

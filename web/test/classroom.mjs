@@ -212,19 +212,17 @@ test('an unknown program in the address is said under the screen, with the progr
 test('a refusal of full screen stays under the screen until the next key or click', async () => {
   await withSuite('', async (page) => {
     await idle(page);
+    // An engine that says no (WebKit in some windows; any browser's settings may).
+    await page.evaluate(() => {
+      for (const name of ['requestFullscreen', 'webkitRequestFullscreen'])
+        Element.prototype[name] = () => Promise.reject(new TypeError('not allowed'));
+    });
     const [x, y] = await pointOf(page, '#full-screen');
     await page.click(x, y);
-    await sleep(500);
-    const state = await page.evaluate(() => ({
-      full: !!(document.fullscreenElement || document.webkitFullscreenElement), status: chaoslab.status(),
-    }));
-    if (state.full) {
-      // This engine allows it: out of it again.
-      await page.evaluate(() => (document.exitFullscreen || document.webkitExitFullscreen).call(document));
-      return;
-    }
-    assert.match(state.status, /full screen/, 'the refusal was not said, or went at once');
+    await waitFor(page, () => /full screen/.test(chaoslab.status()), 2000, 'the refusal to be said');
     assert.equal(await activeId(page), 'screen');
+    await sleep(4500);  // longer than a passing message
+    assert.match(await page.evaluate(() => chaoslab.status()), /full screen/, 'the refusal went before a key or click');
     await page.press('x');
     await waitFor(page, () => !/full screen/.test(chaoslab.status()), 2000, 'a key to take the refusal away');
   });

@@ -149,7 +149,14 @@ test('the Record button records the screen at 4:3, with its duration, or says wh
       try {
         await idle(page);
         await play(page, script);
-        const record = () => page.evaluate(() => document.getElementById('record').click());
+        // A real click: the button takes the focus, and gives it back to the screen.
+        const record = async () => {
+          const [x, y] = await page.evaluate(() => {
+            const r = document.getElementById('record').getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2];
+          });
+          await page.click(x, y);
+        };
         const label = () => page.evaluate(() => document.getElementById('record').textContent);
         const recorder = await page.evaluate(() => typeof MediaRecorder !== 'undefined' &&
           ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some((t) => MediaRecorder.isTypeSupported(t)));
