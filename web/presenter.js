@@ -777,7 +777,7 @@
     const name = (shownTitle || 'chaoslab') + '-' + stamp() + '.png';
     screenshotCanvas().toBlob((blob) => {
       if (!blob) {
-        showStatus('screenshot failed');
+        holdStatus('screenshot failed');
         return;
       }
       const link = document.createElement('a');
