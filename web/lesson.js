@@ -1,13 +1,15 @@
 // The page's lessons and recordings. ?lesson=lessons/NAME.script plays a lesson of the site on the
 // page's screen, as chaoslab --play does in the window: the script is read by the suite's own
-// parser (web/page_lesson.cpp), its captions show on a line under the screen, and while it plays
-// the keyboard is the teacher's: Space pauses and goes on, the right arrow takes the next step
-// now, Esc stops the lesson and gives the keyboard back; other keys never reach the program.
-// The Record button records the canvas with the browser's MediaRecorder and offers the WebM file.
+// parser (web/page_lesson.cpp), and its captions show on a line under the screen. While it plays
+// and the screen has the focus, three keys are the teacher's: Space pauses and goes on, the right
+// arrow takes the next step now, Esc stops the lesson; every other key, and every key on the
+// page's controls, does what it does without a lesson.
+// The Record button records the screen at its 4:3 shape with the browser's MediaRecorder and
+// offers the WebM file, its duration written (webm.js).
 'use strict';
 
 (function () {
-  const IDLE_LOOK_MS = 20, LONGEST_IDLE_MS = 60000, FRAMES_A_SECOND = 25;
+  const IDLE_LOOK_MS = 20, LONGEST_IDLE_MS = 60000;
   // Only the site's own lessons: a name in its lessons folder, nothing from elsewhere.
   const LESSON_ADDRESS = /^lessons\/[A-Za-z0-9][A-Za-z0-9_-]*\.script$/;
 
@@ -159,12 +161,13 @@
     }, { capture: true });
   }
 
-  // The teacher's keys, before the presenter sees any key.
+  // The teacher's keys, before the presenter sees them; only on the screen (or its letters box),
+  // so that a control's keys stay the control's.
+  const TEACHER_KEYS = [' ', 'ArrowRight', 'Escape'];
   window.addEventListener('keydown', (e) => {
-    if (!player.playing || e.isComposing) return;
-    // The display's own keys stay the display's: full screen, screenshot, the pace.
-    if ((e.altKey && e.key === 'Enter') || (e.ctrlKey && ['F5', '-', '_', '+', '=', '0'].includes(e.key)))
-      return;
+    if (!player.playing || e.isComposing || !TEACHER_KEYS.includes(e.key)) return;
+    if (e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
+    if (e.target !== canvas && !(e.target instanceof Element && e.target.id === 'letters-box')) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     if (e.repeat) return;
@@ -202,7 +205,20 @@
 
   // ---------------------------------------------------------------------- recordings
 
-  let recorder = null, recorded = [];
+  // A recording is the screen at its own 4:3 shape, 640 x 480 whatever the window's shape (each
+  // row of the recording the screen row nearest its middle, as the screenshots stretch it): a
+  // frame whenever the shown picture changes, and one at the start and at the end, so that a
+  // screen that stands still (a finished map, the menu) makes a recording as long as it ran.
+  const RECORD_W = 640, RECORD_H = 480;
+  const LAST_FRAME_MS = 200;  // the last frame's time to reach the recorder before it stops
+  // A still screen is painted again this often: an engine's recorder may drop or misdate a lone
+  // frame (Chromium's dates its first frames by when its encoder starts).
+  const REPEAT_FRAME_MS = 1000;
+  const recordCanvas = document.createElement('canvas');
+  recordCanvas.width = RECORD_W;
+  recordCanvas.height = RECORD_H;
+  const recordContext = recordCanvas.getContext('2d', { alpha: false });
+  let recorder = null, askFrame = null, paintedAt = 0, repeater = 0;
   const recordButton = document.createElement('button');
   recordButton.type = 'button';
   recordButton.id = 'record';
@@ -214,36 +230,70 @@
     canvas.focus();
   });
 
+  function paintFrame() {
+    if (!recorder) return;
+    recordContext.imageSmoothingEnabled = false;
+    recordContext.drawImage(chaoslab.picture(), 0, 0, 640, 350, 0, 0, RECORD_W, RECORD_H);
+    askFrame();
+    paintedAt = performance.now();
+  }
+  chaoslab.onShow(paintFrame);
+
   function startRecording() {
     if (recorder) return;
-    const type = typeof MediaRecorder !== 'undefined' && canvas.captureStream &&
+    const type = typeof MediaRecorder !== 'undefined' && recordCanvas.captureStream &&
                  ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm']
                    .find((t) => MediaRecorder.isTypeSupported(t));
-    if (!type) {
+    const stream = type && recordCanvas.captureStream(0);  // frames only when asked for
+    // The standard asks the track for a frame; Firefox asks the stream.
+    const track = stream && stream.getVideoTracks()[0];
+    askFrame = track?.requestFrame ? () => track.requestFrame()
+             : stream?.requestFrame ? () => stream.requestFrame() : null;
+    if (!askFrame) {
       // An engine without a WebM recorder (WebKit's) says so rather than doing nothing.
-      window.chaoslab.say('This browser cannot record the screen: it has no WebM recorder.');
+      chaoslab.refuse('This browser cannot record the screen: it has no WebM recorder.');
       return;
     }
-    recorded = [];
-    recorder = new MediaRecorder(canvas.captureStream(FRAMES_A_SECOND), { mimeType: type });
-    recorder.ondataavailable = (e) => {
-      if (e.data.size > 0) recorded.push(e.data);
+    const chunks = [];
+    const made = new MediaRecorder(stream, { mimeType: type });
+    made.ondataavailable = (e) => {
+      if (e.data.size > 0) chunks.push(e.data);
     };
-    recorder.onstop = () => offerRecording(new Blob(recorded, { type: 'video/webm' }));
-    recorder.start(1000);
+    // Chromium says "start" only once a frame has come; a frame now, and another then.
+    made.onstart = paintFrame;
+    made.onerror = (e) => chaoslab.refuse(`The recording failed: ${e.error?.message || 'the recorder stopped'}`);
+    recorder = made;
+    made.start(1000);
+    const startedAt = performance.now();
+    paintFrame();
+    repeater = setInterval(() => {
+      if (performance.now() - paintedAt >= REPEAT_FRAME_MS - 50) paintFrame();
+    }, REPEAT_FRAME_MS / 4);
+    // The recording lasts from its start to the stop, whatever the last frame's date in the file.
+    made.onstop = () => offerRecording(chunks, performance.now() - LAST_FRAME_MS - startedAt)
+      .catch((e) => chaoslab.refuse(`The recording failed: ${e.message}`));
     recordButton.textContent = 'Stop recording';
     recordButton.setAttribute('aria-pressed', 'true');
   }
 
   function stopRecording() {
     if (!recorder) return;
-    recorder.stop();
+    paintFrame();  // the picture as it is now, to the end
+    const made = recorder;
     recorder = null;
+    clearInterval(repeater);
     recordButton.textContent = 'Record';
     recordButton.setAttribute('aria-pressed', 'false');
+    setTimeout(() => made.stop(), LAST_FRAME_MS);
   }
 
-  function offerRecording(blob) {
+  async function offerRecording(chunks, ms) {
+    const raw = new Blob(chunks, { type: 'video/webm' });
+    if (raw.size === 0) {
+      chaoslab.refuse('The recording holds no picture, so nothing was saved.');
+      return;
+    }
+    const blob = new Blob([chaoslabWebm.withDuration(await raw.arrayBuffer(), ms)], { type: 'video/webm' });
     const d = new Date();
     const two = (n) => String(n).padStart(2, '0');
     const name = `${document.title.split(' - ')[0] || 'chaoslab'}-${d.getFullYear()}` +
@@ -252,11 +302,11 @@
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = name;
-    link.id = 'recording';
-    document.getElementById('recording')?.remove();
     document.body.appendChild(link);
     link.click();
-    window.chaoslabRecording = { name, size: blob.size };
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    window.chaoslabRecording = { name, size: blob.size, blob };
   }
 
   // ---------------------------------------------------------------------- start

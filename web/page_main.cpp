@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "display/script.h"
 #include "platform/clock.h"
@@ -95,6 +96,29 @@ int chaoslab_mouse(int what, int x, int y, int button, int wheel) {
   e.button = button;
   e.wheel = wheel;
   return platform::push_mouse(screen, e) ? 1 : 0;
+}
+
+// 1 when the UTF-8 name in the text buffer is a program the page's address may start in place of
+// the menu (as main takes it), else 0.
+int chaoslab_known_program(int length) {
+  if (length < 0 || length > static_cast<int>(sizeof text_buffer)) return 0;
+  return suite::find_program(std::string_view(text_buffer, static_cast<std::size_t>(length))) !=
+                 nullptr
+             ? 1
+             : 0;
+}
+
+// The suite's programs, in the order of programs.list, between spaces: every build but the
+// launcher's, which only run a batch file for the menu.
+const char* chaoslab_program_names() {
+  static std::string names;
+  names.clear();
+  for (const suite::program& p : suite::programs()) {
+    if (p.folder == "launcher") continue;
+    if (!names.empty()) names += ' ';
+    names += p.build;
+  }
+  return names.c_str();
 }
 
 // 1 while a program of the suite runs, 0 once the suite has ended (then chaoslab_exit_code says

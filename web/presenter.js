@@ -52,6 +52,8 @@
   let audio = null, bellUntil = 0;
   let scaleX = 1, scaleY = 1;  // the whole multiples the canvas holds the screen at
   const lookers = [];  // the page's parts that hear of every look at the screen
+  const showers = [];  // the page's parts that hear of every change to the shown picture
+  const encoder = new TextEncoder(), decoder = new TextDecoder();
 
   // ---------------------------------------------------------------------- the module
 
@@ -83,6 +85,9 @@
     canvas.focus();
     showFocus();
     if (offlineNote) showStatus(offlineNote);
+    if (wanted && !knownProgram(wanted))
+      holdStatus(`The suite has no program "${wanted}", so its menu starts. Its programs: ` +
+                 `${programNames().join(', ')}.`);
   };
   Module.onChaoslabWait = look;
 
@@ -159,6 +164,19 @@
     script.src = 'chaoslab.js';
     script.addEventListener('error', () => fail(failure('no script')));
     document.body.appendChild(script);
+  }
+
+  // Whether the module starts a program of that name in place of the menu (page_main.cpp).
+  function knownProgram(name) {
+    const utf8 = encoder.encode(name);
+    if (utf8.length > 256) return false;
+    Module.HEAPU8.set(utf8, Module._chaoslab_text_buffer());
+    return Module._chaoslab_known_program(utf8.length) !== 0;
+  }
+
+  function programNames() {
+    const at = Module._chaoslab_program_names();
+    return decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at))).split(' ');
   }
 
   function u8(at) { return Module.HEAPU8[at]; }
@@ -253,6 +271,7 @@
     sourceContext.putImageData(frame, 0, 0, x, y, w, h);
     context.imageSmoothingEnabled = false;
     context.drawImage(source, x, y, w, h, x * scaleX, y * scaleY, w * scaleX, h * scaleY);
+    for (const shower of showers) shower();
   }
 
   // The frame's cell (row, column) as the screen has it, without the cursor.
@@ -355,6 +374,8 @@
     }
   }
   window.addEventListener('resize', layout);
+  // The area also changes without the window: a note under the screen that takes a line of its own.
+  if (window.ResizeObserver) new ResizeObserver(() => layout()).observe(area);
   for (const name of ['fullscreenchange', 'webkitfullscreenchange'])
     document.addEventListener(name, () => {
       layout();
@@ -369,7 +390,6 @@
     typed();
   }
 
-  const encoder = new TextEncoder();
   function typeText(text) {
     if (!ready) return;
     const utf8 = encoder.encode(text);
@@ -388,6 +408,7 @@
   function onKey(e) {
     startAudio();
     if (e.isComposing) return;
+    const key = keyName(e);
     // The display's own keys, as in the window: Alt+Enter full screen, Ctrl+F5 a screenshot.
     if (e.altKey && e.key === 'Enter') {
       e.preventDefault();
@@ -399,12 +420,12 @@
       if (!e.repeat) saveScreenshot();
       return;
     }
-    if (e.key === LEAVE_KEY && !e.ctrlKey && !e.altKey && !e.metaKey) {
+    if (key === LEAVE_KEY && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       leaveScreen();
       return;
     }
-    const named = NAMED_KEYS[e.key];
+    const named = NAMED_KEYS[key];
     if (named) {
       e.preventDefault();  // F1, F5, Backspace, Tab, the arrows: the program's, not the page's
       typeKey(named);
@@ -417,6 +438,12 @@
     }
   }
   canvas.addEventListener('keydown', onKey);
+
+  // The key's name; WebKit names Shift+Tab "Unidentified" (its code and keyCode still say Tab).
+  function keyName(e) {
+    if (e.key === 'Unidentified' && (e.code === 'Tab' || e.keyCode === 9)) return 'Tab';
+    return e.key;
+  }
 
   // A key by its KeyboardEvent.key name, as the real key types it (the touch key strip's keys).
   function typeNamed(name) {
@@ -466,10 +493,7 @@
   });
   notice.addEventListener('click', () => canvas.focus());
   for (const target of [canvas, lettersBox]) {
-    target.addEventListener('focus', () => {
-      if (!failed) setStatus(statusNote);
-      showFocus();
-    });
+    target.addEventListener('focus', showFocus);
     target.addEventListener('blur', () => setTimeout(showFocus, 0));
   }
   window.addEventListener('focus', showFocus);
@@ -482,7 +506,13 @@
   // nothing.
   let screenHadFocus = true;
   canvas.addEventListener('click', (e) => {
-    if (!ready || !screenHadFocus || u8(L.mode) !== 0) return;
+    if (!screenHadFocus) {
+      // Not the program's either (pointer.js listens after this).
+      e.stopImmediatePropagation();
+      screenHadFocus = true;
+      return;
+    }
+    if (!ready || u8(L.mode) !== 0) return;
     const box = canvas.getBoundingClientRect();
     const column = Math.floor(((e.clientX - box.left) / box.width) * COLUMNS) + 1;
     const row = Math.floor(((e.clientY - box.top) / box.height) * ROWS) + 1;
@@ -521,25 +551,35 @@
   const TOUCH_KEYS = [
     ['1', '1'], ['2', '2'], ['3', '3'], ['4', '4'], ['5', '5'], ['6', '6'], ['7', '7'], ['8', '8'],
     ['9', '9'], ['0', '0'], ['.', '.'], ['-', '-'], ['E', 'E'], ['Space', ' '], ['Esc', 'Escape'],
-    ['\u2190', 'ArrowLeft'], ['\u2191', 'ArrowUp'], ['\u2193', 'ArrowDown'], ['\u2192', 'ArrowRight'],
-    ['\u232b', 'Backspace'], ['Enter', 'Enter'],
+    ['\u2190', 'ArrowLeft', 'Left'], ['\u2191', 'ArrowUp', 'Up'], ['\u2193', 'ArrowDown', 'Down'],
+    ['\u2192', 'ArrowRight', 'Right'], ['\u232b', 'Backspace', 'Backspace'], ['Enter', 'Enter'],
   ];
   const touchKeys = document.getElementById('touch-keys');
 
   function buildTouchKeys() {
-    for (const [label, key] of TOUCH_KEYS) {
+    for (const [label, key, name] of TOUCH_KEYS) {
       const button = document.createElement('button');
       button.type = 'button';
       button.dataset.key = key;
-      button.textContent = label;
-      button.setAttribute('aria-label', key === ' ' ? 'Space' : key);
+      // A key named by its words is read as it reads; a sign (an arrow) is read by a name.
+      if (name) {
+        const sign = document.createElement('span');
+        sign.setAttribute('aria-hidden', 'true');
+        sign.textContent = label;
+        const words = document.createElement('span');
+        words.className = 'unseen';
+        words.textContent = name;
+        button.append(sign, words);
+      } else {
+        button.textContent = label;
+      }
       touchKeys.appendChild(button);
     }
     const letters = document.createElement('button');
     letters.type = 'button';
     letters.id = 'letters';
     letters.textContent = 'abc';
-    letters.setAttribute('aria-label', 'Letters: opens the keyboard');
+    letters.setAttribute('aria-label', 'abc: letters, through the device\'s keyboard');
     touchKeys.appendChild(letters);
     touchKeys.addEventListener('click', (e) => {
       const button = e.target instanceof Element && e.target.closest('button');
@@ -556,6 +596,7 @@
   function showTouchKeys(shown) {
     if (touchKeys.hidden !== shown) return;
     touchKeys.hidden = !shown;
+    lettersBox.tabIndex = shown ? 0 : -1;  // a Tab stop only beside the strip that opens it
     layout();
   }
 
@@ -586,23 +627,68 @@
 
   // The 25 rows of the screen as text in #screen-text, a polite live region, for screen readers:
   // the module reads them as the native runner's text dump does (chaoslab_screen_text), at most
-  // four times a second.
+  // four times a second. The region holds a line for each row and says only what changed: a row
+  // that changes again and again (a status line, a counter) at most once a second, and all the
+  // rows at once only when the screen changes as a whole (a new page, a program started).
   const screenText = document.getElementById('screen-text');
-  const TEXT_EVERY_MS = 250;
-  const decoder = new TextDecoder();
-  let textCounter = -1, textAt = -1e9, textTimer = 0;
+  const TEXT_EVERY_MS = 250, ROW_EVERY_MS = 1000;
+  const WHOLE_ROWS = 9;  // this many rows changed at once make a new screen
+  let textCounter = -1, textAt = -1e9, textTimer = 0, textDue = 0;
+  let screenRows = [], textTitle = null, textMode = -1;
+  let shownRows = [];  // { line, text, at } for each row in the region
+
   function updateScreenText() {
     if (!ready || textTimer || u32(L.changeCounter) === textCounter) return;
-    const wait = Math.max(0, textAt + TEXT_EVERY_MS - performance.now());
-    textTimer = setTimeout(() => {
-      textTimer = 0;
-      if (!ready) return;
-      textAt = performance.now();
-      textCounter = u32(L.changeCounter);
+    scheduleScreenText(textAt + TEXT_EVERY_MS);
+  }
+
+  function scheduleScreenText(at) {
+    if (textTimer) {
+      if (textDue <= at) return;
+      clearTimeout(textTimer);
+    }
+    textDue = at;
+    textTimer = setTimeout(refreshScreenText, Math.max(0, at - performance.now()));
+  }
+
+  function refreshScreenText() {
+    textTimer = 0;
+    if (!ready) return;
+    const now = performance.now();
+    const counter = u32(L.changeCounter);
+    if (counter !== textCounter && now - textAt >= TEXT_EVERY_MS) {
+      textAt = now;
+      textCounter = counter;
       const at = Module._chaoslab_screen_text();
       const text = decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
-      if (screenText.textContent !== text) screenText.textContent = text;
-    }, wait);
+      screenRows = text.split('\n').slice(0, -1).map((row) => row + '\n');
+    }
+    const changed = screenRows.filter((row, i) => shownRows[i]?.text !== row).length;
+    const whole = screenRows.length !== shownRows.length || changed >= WHOLE_ROWS ||
+                  textTitle !== shownTitle || textMode !== u8(L.mode);
+    if (whole) {
+      textTitle = shownTitle;
+      textMode = u8(L.mode);
+      shownRows = screenRows.map((text) => {
+        const line = document.createElement('div');
+        line.textContent = text;
+        return { line, text, at: now };
+      });
+      screenText.replaceChildren(...shownRows.map((row) => row.line));
+    } else {
+      let next = Infinity;
+      shownRows.forEach((row, i) => {
+        if (row.text === screenRows[i]) return;
+        if (now - row.at < ROW_EVERY_MS) {
+          next = Math.min(next, row.at + ROW_EVERY_MS);
+          return;
+        }
+        row.line.textContent = row.text = screenRows[i];
+        row.at = now;
+      });
+      if (next !== Infinity) scheduleScreenText(next);
+    }
+    if (u32(L.changeCounter) !== textCounter) scheduleScreenText(textAt + TEXT_EVERY_MS);
   }
   lookers.push(updateScreenText);
 
@@ -649,11 +735,14 @@
     }
     const request = area.requestFullscreen || area.webkitRequestFullscreen;
     if (!request) {
-      showStatus('This browser has no full screen for pages.');
+      holdStatus('This browser has no full screen for pages.');
       return;
     }
-    Promise.resolve(request.call(area)).catch(() => showStatus('This browser does not allow full screen here.'));
+    Promise.resolve(request.call(area)).catch(refuseFullScreen);
   }
+  // WebKit's own call says no by an event, not a promise.
+  const refuseFullScreen = () => holdStatus('This browser does not allow full screen here.');
+  for (const name of ['fullscreenerror', 'webkitfullscreenerror']) document.addEventListener(name, refuseFullScreen);
 
   // The screen at the 4:3 shape it is shown in, 1280 x 960, each pixel the screen pixel nearest
   // its centre, as the window's screenshots (display/picture.cpp, aspect_correct).
@@ -688,7 +777,7 @@
     const name = (shownTitle || 'chaoslab') + '-' + stamp() + '.png';
     screenshotCanvas().toBlob((blob) => {
       if (!blob) {
-        showStatus('screenshot failed');
+        holdStatus('screenshot failed');
         return;
       }
       const link = document.createElement('a');
@@ -713,7 +802,7 @@
 
   // ---------------------------------------------------------------------- the status line
 
-  let statusTimer = 0;
+  let statusTimer = 0, statusHeld = false;
   // A lasting note (the suite has ended, a failure), shown until replaced.
   function setStatus(text) {
     statusNote = text;
@@ -722,9 +811,22 @@
   // A passing message, shown for a few seconds over the lasting note.
   function showStatus(text, lasting) {
     status.textContent = text;
+    statusHeld = false;
+    status.classList.remove('held');
     if (statusTimer) clearTimeout(statusTimer);
     statusTimer = lasting ? 0 : setTimeout(() => (status.textContent = statusNote), 4000);
   }
+  // A refusal or a warning, shown over the lasting note until the next key or click, so that a
+  // focus moving at the same moment cannot take it away before it is read.
+  function holdStatus(text) {
+    showStatus(text, true);
+    statusHeld = true;
+    status.classList.add('held');
+  }
+  function releaseStatus() {
+    if (statusHeld) showStatus(statusNote, true);
+  }
+  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, releaseStatus, true);
 
   // ---------------------------------------------------------------------- for tests and teachers
 
@@ -748,6 +850,9 @@
     title: () => readTitle(),
     status: () => status.textContent,
     say: (text) => showStatus(text),  // a passing message under the screen, for the page's parts
+    refuse: (text) => holdStatus(text),  // a refusal under the screen, until the next key or click
+    picture: () => source,  // the screen at its own size as shown, the cursor with it
+    onShow: (fn) => showers.push(fn),
     notice: () => (notice.hidden ? '' : notice.textContent),
     screenText: () => screenText.textContent,
     scale: () => ({ x: scaleX, y: scaleY }),

@@ -53,8 +53,9 @@ const TYPES = {
 };
 
 // Serves the site's files, and nothing outside it, on 127.0.0.1 only, at a free port; headers
-// are sent with every file, and the files of `missing` are not there.
-export async function serveSite(dir = site, { headers = {}, missing = [] } = {}) {
+// are sent with every file, the files of `missing` are not there, and `extra` adds files of the
+// tests' own by the name they are served as ({ 'axe.min.js': PATH }).
+export async function serveSite(dir = site, { headers = {}, missing = [], extra = {} } = {}) {
   const top = fs.realpathSync(dir);
   const server = http.createServer((request, response) => {
     const fail = (code) => {
@@ -68,8 +69,9 @@ export async function serveSite(dir = site, { headers = {}, missing = [] } = {})
     } catch {
       return fail(400);
     }
-    const file = path.resolve(top, '.' + (name.endsWith('/') ? name + 'index.html' : name));
-    if (!file.startsWith(top + path.sep)) return fail(404);
+    const own = Object.hasOwn(extra, name.slice(1)) ? extra[name.slice(1)] : null;
+    const file = own ?? path.resolve(top, '.' + (name.endsWith('/') ? name + 'index.html' : name));
+    if (!own && !file.startsWith(top + path.sep)) return fail(404);
     if (missing.includes(path.basename(file))) return fail(404);
     fs.readFile(file, (error, data) => {
       if (error) return fail(404);

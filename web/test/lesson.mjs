@@ -1,13 +1,13 @@
 // Lessons and recordings in the page: ?lesson= plays a lesson of the site with its captions under
-// the screen, waits at a pause for Space, keeps the program's keys from it while it plays and gives
-// them back after Esc; only the site's own lessons folder is read; the Record button offers a WebM
-// file of the canvas. Run by run.mjs, in its engine (CHAOSLAB_BROWSER), on a browser and server of
+// the screen, waits at a pause for Space, takes the teacher's keys only on the screen and leaves
+// every other key as it is; only the site's own lessons folder is read; the Record button offers a
+// 4:3 WebM file of the screen with its duration written, or says why it cannot. Run by run.mjs, in its engine (CHAOSLAB_BROWSER), on a browser and server of
 // its own.
 
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { openSuite, play, serveSite, sleep, startEngine, waitFor } from './browser.mjs';
+import { idle, openSuite, play, serveSite, sleep, startEngine, waitFor } from './browser.mjs';
 
 const engineName = process.env.CHAOSLAB_BROWSER || 'chromium';
 let server, engine;
@@ -32,10 +32,6 @@ test('a lesson of the site plays with its captions, waits for Space and gives th
     await captionIs(page, 'The CHAOS Lab: C starts the chaos game');
     await captionIs(page, 'The chaos game: three corners, a start point, and one rule (Space goes on)');
     assert.equal(await page.title(), 'cornerhop - chaoslab');
-    await page.press('q');  // the chaos game's Quit, kept from it while the lesson plays
-    await sleep(500);
-    assert.equal(await page.title(), 'cornerhop - chaoslab');
-    assert.equal(await caption(page), 'The chaos game: three corners, a start point, and one rule (Space goes on)');
     await page.press(' ');
     await captionIs(page, 'The rule: go half way to the corner the die picks, and mark the spot (Space goes on)');
     await page.press('Escape');
@@ -71,32 +67,133 @@ test('the page plays lessons of its own lessons folder only', async () => {
   }
 });
 
-test('the Record button records the canvas and offers a WebM file', async () => {
-  const page = await openSuite(engine, server.url);
+test('during a lesson, the teacher\'s keys are the lesson\'s only on the screen', async () => {
+  const page = await openSuite(engine, server.url, '?lesson=lessons/chaos-game.script');
   try {
-    const record = () => page.evaluate(() => document.getElementById('record').click());
-    const label = () => page.evaluate(() => document.getElementById('record').textContent);
-    const recorder = await page.evaluate(() => typeof MediaRecorder !== 'undefined' &&
-      ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some((t) => MediaRecorder.isTypeSupported(t)));
-    if (!recorder) {
-      // An engine without a WebM recorder: the page says so.
-      await record();
-      assert.match(await page.evaluate(() => chaoslab.status()), /cannot record the screen/);
-      assert.equal(await label(), 'Record');
-      return;
-    }
-    await record();
-    assert.equal(await label(), 'Stop recording');
-    // Something that moves, so that every engine's recorder gets frames (Firefox's takes a frame
-    // only when the canvas changes): the hexagon game growing.
-    await play(page, ['type c', 'idle', 'type h', 'idle', 'type {enter}', 'wait 1500']);
-    await record();
-    await waitFor(page, () => window.chaoslabRecording, 10000, 'the recording');
-    const made = await page.evaluate(() => window.chaoslabRecording);
-    assert.match(made.name, /^(menu|cornerhop)-\d{8}-\d{6}\.webm$/);
-    assert.ok(made.size > 1000, `the recording has only ${made.size} bytes`);
-    assert.equal(await label(), 'Record');
+    const paused = 'The chaos game: three corners, a start point, and one rule (Space goes on)';
+    await captionIs(page, paused);
+    // A key that is not the teacher's reaches the program, as without a lesson.
+    const before = await page.evaluate(() => chaoslab.keys());
+    await page.press('x');
+    await waitFor(page, (n) => chaoslab.keys().typed > n, 2000, 'the key in the program\'s ring', before.typed);
+    // F10 leaves the screen, Tab and Shift+Tab go through the bar, and Space on a button is the
+    // button's: the lesson still waits at its pause.
+    await page.press('F10');
+    await waitFor(page, () => document.activeElement.id === 'full-screen', 2000, 'F10 to leave the screen');
+    await page.press('Tab', ['Shift']);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'pace');
+    for (let i = 0; i < 3; i++) await page.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'record');
+    await page.press(' ');
+    await sleep(500);
+    assert.equal(await caption(page), paused, 'Space on a button moved the lesson on');
+    if (await page.evaluate(() => document.getElementById('record').textContent) === 'Stop recording')
+      await page.evaluate(() => document.getElementById('record').click());
+    // On the screen again, Space is the teacher's.
+    await page.evaluate(() => document.getElementById('screen').focus());
+    await page.press(' ');
+    await captionIs(page, 'The rule: go half way to the corner the die picks, and mark the spot (Space goes on)');
+    assert.deepEqual(await page.problems(), [], 'the page reported errors');
   } finally {
     await page.close();
+  }
+});
+
+// What a WebM file says of itself: the picture's size (Tracks, the video track) and the
+// duration in milliseconds (Segment Info, its timecode units), null where it says nothing.
+function webmFacts(b) {
+  const vint = (at, isId) => {
+    let length = 1;
+    while (length <= 8 && (b[at] & (0x80 >> (length - 1))) === 0) length++;
+    let value = isId ? b[at] : b[at] & (0xff >> length), unknown = value === 0xff >> length;
+    for (let i = 1; i < length; i++) {
+      value = value * 256 + b[at + i];
+      if (b[at + i] !== 0xff) unknown = false;
+    }
+    return { value, length, unknown: !isId && unknown };
+  };
+  const uint = (at, end) => [...b.subarray(at, end)].reduce((v, x) => v * 256 + x, 0);
+  const facts = { width: null, height: null, duration: null, scale: 1e6 };
+  const MASTERS = new Set([0x18538067, 0x1549a966, 0x1654ae6b, 0xae, 0xe0]);  // Segment, Info, Tracks, TrackEntry, Video
+  const walk = (at, end) => {
+    while (at < end) {
+      const id = vint(at, true), size = vint(at + id.length, false);
+      const data = at + id.length + size.length, stop = size.unknown ? end : data + size.value;
+      if (id.value === 0x1f43b675) return;  // the first Cluster: the header is read
+      if (MASTERS.has(id.value)) walk(data, stop);
+      else if (id.value === 0xb0) facts.width = uint(data, stop);
+      else if (id.value === 0xba) facts.height = uint(data, stop);
+      else if (id.value === 0x2ad7b1) facts.scale = uint(data, stop);
+      else if (id.value === 0x4489)
+        facts.duration = new DataView(b.buffer, b.byteOffset + data, stop - data)[stop - data === 8 ? 'getFloat64' : 'getFloat32'](0);
+      at = stop;
+    }
+  };
+  const head = vint(4, false);
+  walk(4 + head.length + head.value, b.length);
+  if (facts.duration !== null) facts.duration *= facts.scale / 1e6;
+  return facts;
+}
+
+// A still screen (the menu) and a moving one (the hexagon game growing), each recorded for about
+// two seconds at a window whose shape is not 4:3.
+const RECORDINGS = [
+  { name: 'a still screen', script: [] },
+  { name: 'a drawing that grows', script: ['type c', 'idle', 'type h', 'idle', 'type {enter}'] },
+];
+
+test('the Record button records the screen at 4:3, with its duration, or says why it cannot', async (t) => {
+  for (const { name, script } of RECORDINGS) {
+    await t.test(name, async () => {
+      const page = await openSuite(engine, server.url);
+      try {
+        await idle(page);
+        await play(page, script);
+        // A real click: the button takes the focus, and gives it back to the screen.
+        const record = async () => {
+          const [x, y] = await page.evaluate(() => {
+            const r = document.getElementById('record').getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2];
+          });
+          await page.click(x, y);
+        };
+        const label = () => page.evaluate(() => document.getElementById('record').textContent);
+        const recorder = await page.evaluate(() => typeof MediaRecorder !== 'undefined' &&
+          ['video/webm;codecs=vp9', 'video/webm;codecs=vp8', 'video/webm'].some((t) => MediaRecorder.isTypeSupported(t)));
+        if (!recorder) {
+          // An engine without a WebM recorder: the page says so, and the words stay to be read.
+          await record();
+          await sleep(500);
+          assert.match(await page.evaluate(() => chaoslab.status()), /cannot record the screen/);
+          assert.equal(await label(), 'Record');
+          return;
+        }
+        await record();
+        assert.equal(await label(), 'Stop recording');
+        const started = Date.now();
+        await sleep(2000);
+        await record();
+        const seconds = (Date.now() - started) / 1000;
+        await waitFor(page, () => window.chaoslabRecording, 10000, 'the recording')
+          .catch(async (e) => assert.fail(`${e.message}; the page says "${await page.evaluate(() => chaoslab.status())}"`));
+        const made = await page.evaluate(async () => {
+          const bytes = new Uint8Array(await window.chaoslabRecording.blob.arrayBuffer());
+          let text = '';
+          for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+          return { name: window.chaoslabRecording.name, base64: btoa(text) };
+        });
+        assert.match(made.name, /^(menu|cornerhop)-\d{8}-\d{6}\.webm$/);
+        const bytes = Buffer.from(made.base64, 'base64');
+        assert.ok(bytes.length > 1000, `the recording has only ${bytes.length} bytes`);
+        const facts = webmFacts(bytes);
+        assert.ok(facts.width > 0 && facts.width * 3 === facts.height * 4, `the recording is ${facts.width} x ${facts.height}, not 4:3`);
+        assert.ok(facts.duration !== null, 'the recording says no duration');
+        assert.ok(facts.duration > 1500 && facts.duration < seconds * 1000 + 500,
+                  `the recording says it lasts ${facts.duration} ms, recorded for ${seconds} s`);
+        assert.equal(await label(), 'Record');
+      } finally {
+        await page.close();
+      }
+    });
   }
 });

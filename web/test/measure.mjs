@@ -37,12 +37,20 @@ function nativeRate(time) {
   });
 }
 
-function transferSize() {
+// Every file of the site, its folders (lessons/) walked too.
+function transferSize(dir = site) {
   let raw = 0, gzipped = 0;
-  for (const name of fs.readdirSync(site)) {
-    const data = fs.readFileSync(path.join(site, name));
-    raw += data.length;
-    gzipped += zlib.gzipSync(data, { level: 9 }).length;
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const name = path.join(dir, entry.name);
+    if (entry.isDirectory()) {
+      const inner = transferSize(name);
+      raw += inner.raw;
+      gzipped += inner.gzipped;
+    } else if (entry.isFile()) {
+      const data = fs.readFileSync(name);
+      raw += data.length;
+      gzipped += zlib.gzipSync(data, { level: 9 }).length;
+    }
   }
   return { raw, gzipped };
 }

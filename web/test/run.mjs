@@ -557,3 +557,4 @@ test('the pace keys and the speed control set the rate that every program keeps'
 });
 
 import './lesson.mjs';
+import './classroom.mjs';
