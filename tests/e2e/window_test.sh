@@ -2,8 +2,9 @@
 # The window under Xvfb: real key events typed with xdotool reach keyprobe as the machine's key
 # codes (its check screen turns green and blue only for exactly the right codes), the screen is
 # shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5 and Ctrl+F6 (a recording)
-# for itself, a lesson plays with the teacher's keys and gives the keyboard back, and closing or
-# killing the display leaves no process behind.
+# for itself, a lesson plays with the teacher's keys and gives the keyboard back, closing or
+# killing the display leaves no process behind, and a program killed while it draws ends the
+# display with its signal.
 # It waits for each state it needs (a picture, a title) rather than for a fixed time, so a busy
 # machine makes it slower, never wrong.
 # Usage: window_test.sh CHAOSLAB WORKDIR. Exits 77 (skipped) when Xvfb or the tools are missing.
@@ -253,5 +254,30 @@ code=$?
 [ "$code" = 134 ] || fail "after a crash the display ended with $code, not 134"
 grep -q "chaoslab: keyprobe ended by signal 6 (Aborted)" chaoslab.err ||
   fail "no reason for the crash on stderr: $(cat chaoslab.err)"
+
+# ---- a program killed while it draws ends the display with its signal, and nothing from X
+mm=$(dirname "$chaoslab")/mm
+if [ -x "$mm" ]; then
+  : >chaoslab.err
+  "$chaoslab" mm -0.75 0.1 0.0005 5000 2>>chaoslab.err &
+  display_pid=$!
+  pids+=("$display_pid")
+  window=$(timeout "$wait_seconds" xdotool search --sync --name '^mm' | head -n1)
+  [ -n "$window" ] || fail "no mm window appeared"
+  program=
+  end=$((SECONDS + wait_seconds))
+  while [ -z "$program" ] && [ "$SECONDS" -lt "$end" ]; do
+    for c in $(children_of "$display_pid"); do
+      [ "$(cat /proc/"$c"/comm 2>/dev/null)" = mm ] && program=$c
+    done
+    [ -n "$program" ] || sleep 0.1
+  done
+  [ -n "$program" ] || fail "the display runs no mm"
+  kill -TERM "$program"
+  wait "$display_pid"
+  code=$?
+  [ "$code" = 143 ] || fail "with mm killed the display ended with $code, not 143: $(cat chaoslab.err)"
+  ! grep -q "X Error" chaoslab.err || fail "the display's end brought an X error: $(cat chaoslab.err)"
+fi
 
 echo "window test passed"
