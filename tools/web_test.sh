@@ -3,8 +3,9 @@
 # CHAOSLAB_BROWSERS, else chromium,firefox,webkit: Debian's headless chromium, Firefox ESR, and
 # WebKit's MiniBrowser through WebKitWebDriver under an Xvfb of its own), the engines side by
 # side, comparing the page's screens with the native headless runner of the test build
-# (build/test, built first). Each case is told as it ends ("chromium: ok 3 - ..."), and a
-# still running engine says so every 15 s; each engine's whole report follows at the end. Skips,
+# (build/test, built first). Each case is told as it ends ("chromium: ok 3 - ..."), and an
+# engine that ends none for 15 s says that it still runs; each engine's whole report follows at
+# the end. Skips,
 # and says so, where emscripten or an engine is missing.
 #   tools/web_test.sh [--no-build] [ENGINE...]
 # --no-build runs the tests on the site and runner already built, installing nothing: the
@@ -54,13 +55,17 @@ for engine in "${engines[@]}"; do
    exit "$code") &
   pids+=($!)
 done
-# An engine that ends no case for 15 s says that it still runs.
+# Every 15 s, an engine that has ended no case since the last look says that it still runs. Its
+# sleep ends with it, so that nothing holds the output open once the engines are done.
 (declare -A told
- while sleep 15; do
+ for engine in "${engines[@]}"; do told[$engine]=0; done
+ nap=
+ trap '[ -z "$nap" ] || kill "$nap" 2>/dev/null; exit 0' TERM
+ while sleep 15 & nap=$! && wait "$nap"; do
    for engine in "${engines[@]}"; do
      [ -f "$logs/$engine" ] && ! grep -q "^$engine: [0-9]* s, exit" "$logs/$engine" || continue
      done_now=$(grep -cE '^ *(not )?ok [0-9]+ - ' "$logs/$engine")
-     [ "${told[$engine]:-}" = "$done_now" ] && echo "$engine: still running, $done_now cases done"
+     [ "${told[$engine]}" = "$done_now" ] && echo "$engine: still running, $done_now cases done"
      told[$engine]=$done_now
    done
  done) &
