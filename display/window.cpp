@@ -30,6 +30,7 @@
 #include "display/script.h"
 #include "display/window_pace.h"
 #include "display/window_rest.h"
+#include "display/x_errors.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -724,6 +725,7 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
     std::fprintf(stderr, "%s\n", message.c_str());
     return 1;
   }
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) forgive_late_wakeups();
   program_process program;
   window w(screen.memory(), program, base_name(*path), player ? &*player : nullptr);
   if (!w.open(error)) {

@@ -20,8 +20,9 @@ web=(cmake ninja-build emscripten node-acorn python3)
 tests=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev clang-format clang-tidy
        # clang-tidy of ./test.sh checks what differs from main, which git tells
        git
-       # the window tests: an X server of their own, keys typed into it and screenshots of it
-       xvfb xdotool imagemagick xauth
+       # the window tests: an X server of their own, keys typed into it (and bound to its
+       # keyboard) and screenshots of it
+       xvfb xdotool x11-xserver-utils imagemagick xauth
        # the Debian package (cpack's dependency list needs dpkg-shlibdeps and file) and the
        # validators of the package, its desktop entry, metainfo and manual page
        dpkg-dev file lintian desktop-file-utils appstream man-db
