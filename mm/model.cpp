@@ -1,11 +1,8 @@
 // The map's arithmetic: the plane and its pixels, escape counts (the plain loop and the fast one),
-// colours, the zoom box, the depth's iterations and orbits. No screen here.
+// the zoom box's sizes and the depth's iterations. No screen here.
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstdio>
-#include <string>
 
 #include "mm/mm.h"
 #include "platform/convert.h"
@@ -14,7 +11,6 @@ namespace mm {
 
 using platform::screen_height;
 using platform::screen_width;
-namespace colour = platform::colour;
 
 double view_height(double width) {
   return width * (static_cast<double>(screen_height) / screen_width) /
@@ -39,18 +35,6 @@ int escape_count(double cx, double cy, int max_iterations) {
     if (xx + yy > 4) return n;
   }
   return 0;
-}
-
-int band_colour(int count) {
-  if (count <= 0) return colour::black;
-  // Round the colour circle from dark blue to dark grey, so that neighbouring counts get
-  // neighbouring colours and the bands read as rings rather than noise.
-  constexpr std::array<int, 15> bands = {
-      colour::blue,          colour::light_blue,  colour::cyan,     colour::light_cyan,
-      colour::green,         colour::light_green, colour::yellow,   colour::white,
-      colour::light_grey,    colour::brown,       colour::red,      colour::light_red,
-      colour::light_magenta, colour::magenta,     colour::dark_grey};
-  return bands[static_cast<std::size_t>((count - 1) % 15)];
 }
 
 void compute_row(const view& v, int y, int max_iterations, std::span<std::uint8_t, 640> colours) {
@@ -156,23 +140,6 @@ void compute_row(const subject& s, int y, std::span<escape, 640> row,
   }
 }
 
-// ------------------------------------------------------------------------------ colours
-
-int pixel_colour(const escape& e, const colouring& c) {
-  if (e.count <= 0) return colour::black;
-  const int width = std::max(c.band_width, 1);
-  long long band = 0;
-  if (c.smooth) {
-    // The logarithm of the fractional count: bands widen as the counts grow, so a deep view's
-    // thousands of steps still show as broad rings; no pixel takes a colour its neighbours lack.
-    band = platform::floor_clamped(smooth_bands_per_doubling * std::log2(1.0 + e.fraction) / width,
-                                   0, 1'000'000);
-  } else {
-    band = (e.count - 1) / width;
-  }
-  return band_colour(static_cast<int>((band + c.turn) % 15) + 1);
-}
-
 // ------------------------------------------------------------------------------ iterations
 
 int auto_iterations(double width) {
@@ -181,76 +148,6 @@ int auto_iterations(double width) {
   const double depth = std::max(0.0, std::log10(whole_set.width / width));
   const double n = 256 * (1 + depth * depth * auto_growth);
   return static_cast<int>(platform::round_half_away(n, fewest_iterations, most_iterations));
-}
-
-// ------------------------------------------------------------------------------ what the screens
-// say
-
-std::string coordinate_text(double value, int decimals, int longest) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NaN" : value > 0 ? "Inf" : "-Inf";
-  // Every digit of the binary value: a double's fraction ends within 1074 places, so rounding
-  // these is rounding the value itself, and the 17th digit of a centre near -1.75 is right.
-  // (printf is exact in both C libraries; the page's C++ library has no to_chars for reals.)
-  constexpr int exact_places = 1080;
-  std::array<char, 1500> digits{};
-  const int length =
-      std::snprintf(digits.data(), digits.size(), "%.*f", exact_places, std::abs(value));
-  if (length <= 0 || static_cast<std::size_t>(length) >= digits.size()) return "%";
-  const std::string exact(digits.data(), static_cast<std::size_t>(length));
-  const std::size_t point = exact.find('.');
-  for (int d = std::clamp(decimals, 0, 40);; --d) {
-    std::string text = exact.substr(0, point + (d > 0 ? 1 + static_cast<std::size_t>(d) : 0));
-    if (exact[point + 1 + static_cast<std::size_t>(d)] >= '5') {
-      // Halves away from zero: a carry runs left over the nines, past the point.
-      std::size_t i = text.size();
-      for (;;) {
-        if (i == 0) {
-          text.insert(text.begin(), '1');
-          break;
-        }
-        --i;
-        if (text[i] == '.') continue;
-        if (text[i] != '9') {
-          ++text[i];
-          break;
-        }
-        text[i] = '0';
-      }
-    }
-    const bool minus = value < 0 && text.find_first_not_of("0.") != std::string::npos;
-    const std::size_t width = text.size() + (minus ? 1 : 0);
-    const std::size_t field = 3 + static_cast<std::size_t>(d);
-    std::string shown(width < field ? field - width : 0, ' ');
-    if (minus) shown += '-';
-    shown += text;
-    if (static_cast<int>(shown.size()) <= longest || d == 0) return shown;
-  }
-}
-
-std::string ordinal(long long n) {
-  // 11, 12 and 13 say "th" whatever the hundreds: 111th, 212th; otherwise the last digit decides.
-  const long long last_two = n % 100 < 0 ? -(n % 100) : n % 100, last = last_two % 10;
-  const char* suffix = last_two >= 11 && last_two <= 13 ? "th"
-                       : last == 1                      ? "st"
-                       : last == 2                      ? "nd"
-                       : last == 3                      ? "rd"
-                                                        : "th";
-  return std::to_string(n) + suffix;
-}
-
-// ------------------------------------------------------------------------------ orbits
-
-std::vector<point> orbit(double cx, double cy, int steps) {
-  std::vector<point> points;
-  double zx = 0, zy = 0;
-  for (int n = 1; n <= steps; ++n) {
-    const double x = zx * zx - zy * zy + cx;
-    zy = 2 * zx * zy + cy;
-    zx = x;
-    points.push_back({zx, zy});
-    if (zx * zx + zy * zy > 4) break;
-  }
-  return points;
 }
 
 }  // namespace mm

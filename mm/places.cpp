@@ -1,14 +1,21 @@
 // Places: a view and its iterations as a line of text a teacher can write, keep and hand out, and
-// the places the map knows without a file.
+// the places the map knows without a file; going to one, typing one (T) and keeping the view (K).
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "mm/mm.h"
 #include "platform/numbers.h"
 
 namespace mm {
+
+using platform::end_line;
+using platform::screen_height;
+using platform::screen_width;
+using platform::stay;
 
 namespace {
 
@@ -107,6 +114,82 @@ std::span<const place> built_in_places() {
       {{-1.25066, 0.02012, 0.0017}, 0, "Scepter valley"},
   }};
   return places;
+}
+
+std::string ordinal(long long n) {
+  // 11, 12 and 13 say "th" whatever the hundreds: 111th, 212th; otherwise the last digit decides.
+  const long long last_two = n % 100 < 0 ? -(n % 100) : n % 100, last = last_two % 10;
+  const char* suffix = last_two >= 11 && last_two <= 13 ? "th"
+                       : last == 1                      ? "st"
+                       : last == 2                      ? "nd"
+                       : last == 3                      ? "rd"
+                                                        : "th";
+  return std::to_string(n) + suffix;
+}
+
+// ------------------------------------------------------------------------------ going places
+
+void mm::go_to(const place& p) {
+  show_box(false);
+  leave_view(p.where);
+  if (p.iterations > 0) {
+    max_iterations_ = p.iterations;
+    auto_iterations_ = false;
+  } else {
+    auto_iterations_ = true;
+  }
+  place_box(screen_width / 2.0, screen_height / 2.0);
+  show_box(true);
+  new_picture();
+}
+
+void mm::type_place() {
+  open_console();
+  m_.print_text("A place: its centre's x and y, and its width (Enter alone: none).", stay);
+  m_.set_cursor(platform::text_rows, 1, 1);
+  // Each number is asked until it is in range; Enter alone leaves the view as it is.
+  const auto ask = [&](const char* prompt, double lo, double hi,
+                       const char* refusal) -> std::optional<double> {
+    for (;;) {
+      const std::optional<double> answer = m_.read_real(prompt);
+      if (!answer || (*answer >= lo && *answer <= hi)) return answer;
+      bell();
+      m_.print_text(refusal, end_line);
+    }
+  };
+  constexpr const char* off_the_map = "Out of range: the centre lies within 10 of 0.";
+  const auto x = ask("Centre x", -10, 10, off_the_map);
+  const auto y = x ? ask("Centre y", -10, 10, off_the_map) : std::nullopt;
+  const auto width =
+      y ? ask("Width", smallest_width, 10, "Out of range: the width is from 3.5E-13 to 10.")
+        : std::nullopt;
+  close_console();
+  // A typed place keeps the maximum as it was: typed, or following the depth.
+  if (width) go_to({{*x, *y, *width}, auto_iterations_ ? 0 : max_iterations_, {}});
+}
+
+void mm::keep_place() {
+  // Added under the host's lock to whatever the file holds by then, another window's places too.
+  std::string text, why;
+  if (!m_.append_kept_line(std::string(places_file),
+                           place_line({view_, auto_iterations_ ? 0 : max_iterations_, {}}), text,
+                           why)) {
+    bell();
+    show_message(("Not kept: " + why).substr(0, platform::text_columns));
+    return;
+  }
+  const std::size_t kept = read_places(text).places.size();
+  show_message("Kept in places.txt, the " + ordinal(static_cast<long long>(kept)) +
+               " place there; P lists the places.");
+}
+
+std::vector<place> mm::saved_places(std::vector<int>& bad_lines, std::string& problem) {
+  const std::optional<std::string> text = m_.read_kept_file(std::string(places_file), problem);
+  if (!problem.empty()) problem = "Not read: " + problem;
+  if (!text) return {};
+  places_text file = read_places(*text);
+  bad_lines = std::move(file.bad_lines);
+  return std::move(file.places);
 }
 
 }  // namespace mm
