@@ -1,21 +1,19 @@
 // The page's lessons and recordings. ?lesson=lessons/NAME.script plays a lesson of the site on the
-// page's screen, as chaoslab --play does in the window: the script is read by the suite's own
-// parser (web/page_lesson.cpp), and its captions show on a line under the screen. While it plays
-// and the screen has the focus, three keys are the teacher's: Space pauses and goes on, the right
-// arrow takes the next step now, Esc stops the lesson; every other key, and every key on the
-// page's controls, does what it does without a lesson.
+// page's screen, as chaoslab --play does in the window: the script is read and played by the
+// suite's own lesson core (web/page_lesson.cpp), and its captions show on a line under the
+// screen. While it plays and the screen has the focus, three keys are the teacher's: Space pauses
+// and goes on, the right arrow takes the next step now, Esc stops the lesson; every other key,
+// and every key on the page's controls, does what it does without a lesson.
 // The Record button records the screen at its 4:3 shape with the browser's MediaRecorder and
 // offers the WebM file, its duration written (webm.js).
 'use strict';
 
 (function () {
-  const IDLE_LOOK_MS = 20, LONGEST_IDLE_MS = 60000;
   // Only the site's own lessons: a name in its lessons folder, nothing from elsewhere.
   const LESSON_ADDRESS = /^lessons\/[A-Za-z0-9][A-Za-z0-9_-]*\.script$/;
 
   const Module = (window.Module = window.Module || {});
   const canvas = document.getElementById('screen');
-  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
   // ---------------------------------------------------------------------- the caption line
 
@@ -35,154 +33,66 @@
 
   // ---------------------------------------------------------------------- the lesson player
 
-  const player = {
-    playing: false, paused: false, oneStep: false, cut: false, atPause: false, caption: '',
-  };
+  // The lesson is played by the suite's lesson core in the module (web/page_lesson.cpp), as in the
+  // window: the page gives it the browser's clock and the teacher's keys, shows what it says, and
+  // does what it asks of the browser (chaoslabLessonStage).
+  const decoder = new TextDecoder();
+  const moduleText = (at) => decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
+  let playing = false, timer = 0;
 
-  function showState() {
-    if (!player.playing) return;  // a lesson that has ended keeps the words finish() gave it
-    let note = '';
-    if (player.paused) note = ' (paused: Space goes on)';
-    else if (player.atPause) note = ' (Space goes on)';
-    showCaption((player.caption + note).trim());
-  }
-
-  // Reads the commands the suite's parser made of the lesson: [{ word, ms, keys, text, mouse }].
-  function parseLesson(text) {
-    const bytes = new TextEncoder().encode(text);
+  // Reads the lesson into the module; throws the line it refuses.
+  function loadLesson(script) {
+    const bytes = new TextEncoder().encode(script);
     if (bytes.length > Module._chaoslab_lesson_buffer_size()) throw new Error('the lesson is too long');
     const buffer = Module._chaoslab_lesson_buffer();
     Module.HEAPU8.set(bytes, buffer);
-    const n = Module._chaoslab_parse_lesson(bytes.length);
-    const out = new TextDecoder().decode(Module.HEAPU8.slice(buffer, buffer + Math.abs(n)));
-    if (n < 0) throw new Error(out);
-    return out.split('\x1e').filter((c) => c !== '').map((c) => {
-      const [word, ms, hex, caption, mouse] = c.split('\x1f');
-      const keys = [];
-      for (let i = 0; i < hex.length; i += 2) keys.push(parseInt(hex.slice(i, i + 2), 16));
-      return { word, ms: Number(ms), keys, text: caption, mouse: mouse.trim().split(' ').map(Number) };
-    });
+    const n = Module._chaoslab_lesson_load(bytes.length);
+    if (n < 0) throw new Error(decoder.decode(Module.HEAPU8.slice(buffer, buffer - n)));
   }
 
-  // Waits while the teacher holds the lesson still; a step of the right arrow lets one command
-  // that waits begin.
-  async function whileStill() {
-    while (player.paused && !player.oneStep) await sleep(IDLE_LOOK_MS);
-    if (player.paused) player.oneStep = false;
-  }
-
-  // Waits until done() or the right arrow; the time counts only while the lesson goes on.
-  async function waitFor(done) {
-    player.cut = false;
-    let waited = 0, last = performance.now();
-    while (!player.cut && player.playing) {
-      const now = performance.now();
-      if (!player.paused) waited += now - last;
-      last = now;
-      if (!player.paused && done(waited)) return;
-      await sleep(IDLE_LOOK_MS);
+  // Plays what is due, shows it, and comes back when the core next needs to.
+  function drive() {
+    clearTimeout(timer);
+    const next = Module._chaoslab_lesson_play(performance.now());
+    const said = moduleText(Module._chaoslab_lesson_message());
+    playing = Module._chaoslab_lesson_playing() !== 0;
+    if (playing) {
+      showCaption(moduleText(Module._chaoslab_lesson_title()));
+      if (next >= 0) timer = setTimeout(drive, Math.max(0, next - performance.now()));
+    } else if (said !== '') {
+      // The lesson's last words stay a while.
+      showCaption(said);
+      setTimeout(() => {
+        if (!playing && captionLine.textContent === said) showCaption('');
+      }, 4000);
     }
   }
 
-  async function type(keys) {
-    for (let i = 0; i < keys.length && player.playing;) {
-      const n = keys[i] === 0 && i + 1 < keys.length ? 2 : 1;
-      // A full ring takes the rest as the program reads what waits.
-      if (Module._chaoslab_type_key(keys[i], n === 2 ? keys[i + 1] : 0, n) !== 0) i += n;
-      else await sleep(IDLE_LOOK_MS);
-    }
-  }
-
-  async function play(commands) {
-    player.playing = true;
-    for (const c of commands) {
-      if (!player.playing) break;
-      if (c.word === 'wait' || c.word === 'idle' || c.word === 'pause') await whileStill();
-      switch (c.word) {
-        case 'type':
-          await type(c.keys);
-          break;
-        case 'idle':
-          await waitFor((waited) => chaoslab.waiting() || waited >= LONGEST_IDLE_MS);
-          break;
-        case 'wait':
-          await waitFor((waited) => waited >= c.ms);
-          break;
-        case 'pause':
-          player.atPause = true;
-          showState();
-          await waitFor(() => false);
-          player.atPause = false;
-          break;
-        case 'caption':
-          player.caption = c.text;
-          break;
-        case 'click':
-        case 'doubleclick':
-        case 'wheel':
-          Module._chaoslab_mouse(...c.mouse);  // what, x, y, button, steps
-          break;
-        case 'speed':
-          chaoslabPace.set(c.ms);  // the rate, where a wait has its milliseconds
-          break;
-        case 'record':
-          startRecording();
-          break;
-        case 'stop':
-          stopRecording();
-          break;
-        case 'png':
-        case 'text':
-          console.info(`chaoslab: the page writes no files (${c.word} ${c.text}); the lesson goes on`);
-          break;
-        default:
-          console.info(`chaoslab: the page does not play ${c.word}; the lesson goes on`);
-      }
-      showState();
-    }
-    finish('the lesson is over: the keyboard is yours');
-  }
-
-  function finish(message) {
-    if (!player.playing) return;
-    player.playing = false;
-    player.caption = '';
-    stopRecording();
-    showCaption(message);
-    setTimeout(() => {
-      if (!player.playing && captionLine.textContent === message) showCaption('');
-    }, 4000);
-  }
+  window.chaoslabLessonStage = {
+    speed: (rate) => chaoslabPace.set(rate),
+    record: () => startRecording(),
+    stop: () => stopRecording(),
+  };
 
   // While a lesson plays, a stray click or wheel on the screen is not the program's either.
   for (const type of ['click', 'wheel']) {
     canvas.addEventListener(type, (e) => {
-      if (player.playing) e.stopImmediatePropagation();
+      if (playing) e.stopImmediatePropagation();
     }, { capture: true });
   }
 
   // The teacher's keys, before the presenter sees them; only on the screen (or its letters box),
-  // so that a control's keys stay the control's.
-  const TEACHER_KEYS = [' ', 'ArrowRight', 'Escape'];
+  // so that a control's keys stay the control's. Their numbers are the core's.
+  const TEACHER_KEYS = new Map([[' ', 0], ['ArrowRight', 1], ['Escape', 2]]);
   window.addEventListener('keydown', (e) => {
-    if (!player.playing || e.isComposing || !TEACHER_KEYS.includes(e.key)) return;
+    if (!playing || e.isComposing || !TEACHER_KEYS.has(e.key)) return;
     if (e.ctrlKey || e.altKey || e.metaKey || e.shiftKey) return;
     if (e.target !== canvas && !(e.target instanceof Element && e.target.id === 'letters-box')) return;
     e.preventDefault();
     e.stopImmediatePropagation();
     if (e.repeat) return;
-    if (e.key === ' ') {
-      if (player.paused) player.paused = false;
-      else if (player.atPause) player.cut = true;
-      else player.paused = true;
-    } else if (e.key === 'ArrowRight') {
-      player.cut = true;
-      player.oneStep = player.paused;
-    } else if (e.key === 'Escape') {
-      finish('the lesson stopped: the keyboard is yours');
-      return;
-    }
-    showState();
+    Module._chaoslab_lesson_key(TEACHER_KEYS.get(e.key), performance.now());
+    drive();
   }, true);
 
   async function startLesson(address) {
@@ -190,17 +100,16 @@
       showCaption(`No lesson "${address}": the page plays lessons/NAME.script of its own site.`);
       return;
     }
-    let commands;
     try {
       const response = await fetch(address, { cache: 'no-cache' });
       if (!response.ok) throw new Error(`${address} cannot be read (${response.status})`);
-      commands = parseLesson(await response.text());
+      loadLesson(await response.text());
     } catch (e) {
       showCaption(`The lesson cannot be played: ${e.message}`);
       return;
     }
     canvas.focus();
-    play(commands);
+    drive();
   }
 
   // ---------------------------------------------------------------------- recordings
@@ -318,7 +227,7 @@
     if (lesson) startLesson(lesson);
   };
   window.chaoslabLesson = {
-    playing: () => player.playing,
+    playing: () => playing,
     caption: () => (captionLine.hidden ? '' : captionLine.textContent.replace('\u00a0', '')),
   };
 })();

@@ -27,6 +27,9 @@ struct batch_file {
   std::string_view notice;  // what its notice says where the suite lacks that build
 };
 
+// The page's one screen, which its programs and its lessons play on (page_main.cpp).
+platform::video_memory& page_screen();
+
 // The batch files of launcher/batch_files.list.
 std::span<const batch_file> suite_batch_files();
 

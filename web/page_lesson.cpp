@@ -1,27 +1,66 @@
 // The page's lessons: a lesson's script is read by the same parser as the runner's and the
-// window's (display/script.h); the page's lesson player (lesson.js) plays what it says. The
-// commands come back to the page in the buffer the script was put in, one after another: the
-// command's word, its milliseconds (a speed's rate), its keys in hex, its text (or file), and
-// the mouse event of a click, doubleclick or wheel (what, x, y, button and steps, with blanks
-// between), each ended by 0x1f, and 0x1e after each command.
+// window's (display/script.h) and played by the window's lesson core (display/lesson_core.h) on
+// the page's screen. The page's lesson.js drives it through the functions below on the browser's
+// clock, and does for it what only a browser can: the pace control, a recording of the screen.
 
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "display/lesson_core.h"
 #include "display/script.h"
+#include "web/page_host.h"
 
 namespace {
 
+// clang-format off
+// What the core asks of the page, in lesson.js (chaoslabLessonStage).
+EM_JS(void, chaoslab_stage_speed, (int rate), { window.chaoslabLessonStage.speed(rate); });
+EM_JS(void, chaoslab_stage_record, (), { window.chaoslabLessonStage.record(); });
+EM_JS(void, chaoslab_stage_stop, (), { window.chaoslabLessonStage.stop(); });
+EM_JS(void, chaoslab_stage_note, (const char* text), { console.info(UTF8ToString(text)); });
+// clang-format on
+
+// The page writes no files, and its recordings are the browser's: they say nothing in the
+// caption line.
+class page_stage final : public display::lesson_stage {
+ public:
+  void speed(std::uint32_t rate) override { chaoslab_stage_speed(static_cast<int>(rate)); }
+  std::string save(const display::script_command& c) override {
+    const std::string note = "chaoslab: the page writes no files (" +
+                             std::string(display::command_word(c.what)) + " " + c.file +
+                             "); the lesson goes on";
+    chaoslab_stage_note(note.c_str());
+    return "";
+  }
+  std::string record(const display::script_command&, std::int64_t) override {
+    chaoslab_stage_record();
+    return "";
+  }
+  std::string stop_recording(std::int64_t) override {
+    chaoslab_stage_stop();
+    return "";
+  }
+};
+
 char lesson_buffer[1 << 16];
+page_stage stage;
+std::unique_ptr<display::lesson_core> lesson;
 
 int put(const std::string& out) {
   const std::size_t n = std::min(out.size(), sizeof lesson_buffer);
   out.copy(lesson_buffer, n);
   return static_cast<int>(n);
 }
+
+std::int64_t microseconds(double ms) { return static_cast<std::int64_t>(std::llround(ms * 1000)); }
 
 }  // namespace
 
@@ -30,36 +69,48 @@ extern "C" {
 char* chaoslab_lesson_buffer() { return lesson_buffer; }
 int chaoslab_lesson_buffer_size() { return static_cast<int>(sizeof lesson_buffer); }
 
-// Parses the lesson of `length` bytes in the buffer. Returns the length of the commands written
-// back into it, or minus the length of the reason when a line is refused.
-int chaoslab_parse_lesson(int length) {
+// Reads the lesson of `length` bytes in the buffer, to be played from the next
+// chaoslab_lesson_play. Returns 0, or minus the length of the reason written into the buffer
+// when a line is refused.
+int chaoslab_lesson_load(int length) {
   if (length < 0 || length > static_cast<int>(sizeof lesson_buffer)) return -put("too long");
   std::vector<display::script_command> commands;
   std::string error;
   if (!display::parse_script(std::string_view(lesson_buffer, static_cast<std::size_t>(length)),
                              commands, error))
     return -put(error);
-  std::string out;
-  static const char hex[] = "0123456789abcdef";
-  display::script_pointer pointer;
-  for (const display::script_command& c : commands) {
-    using kind = display::script_command::kind;
-    out.append(display::command_word(c.what)).push_back('\x1f');
-    // A speed's rate stands where a wait's milliseconds do.
-    out.append(std::to_string(c.what == kind::speed ? c.rate : c.ms)).push_back('\x1f');
-    for (unsigned char b : c.keys) out.append({hex[b >> 4], hex[b & 15]});
-    out.push_back('\x1f');
-    out.append(c.file.empty() ? c.text : c.file).push_back('\x1f');
-    if (c.what == kind::click || c.what == kind::double_click || c.what == kind::wheel) {
-      const platform::mouse_event e = display::script_mouse_event(c, pointer);
-      for (int n : {static_cast<int>(e.what), e.x, e.y, e.button, e.wheel})
-        out.append(std::to_string(n)).push_back(' ');
-    }
-    out.push_back('\x1f');
-    out.push_back('\x1e');
-  }
-  if (out.size() > sizeof lesson_buffer) return -put("too many commands");
-  return put(out);
+  lesson = std::make_unique<display::lesson_core>(web::page_screen(), stage, std::move(commands));
+  return 0;
+}
+
+// Plays what is due at now_ms (the page's clock, in milliseconds); returns when the page next
+// calls, or -1 when nothing is due until a key of the teacher's.
+double chaoslab_lesson_play(double now_ms) {
+  if (!lesson) return -1;
+  const std::int64_t due = lesson->play(microseconds(now_ms));
+  return due == display::lesson_core::never ? -1 : static_cast<double>(due) / 1000;
+}
+
+// A key of the teacher's: 0 Space, 1 the right arrow, 2 Esc.
+void chaoslab_lesson_key(int k, double now_ms) {
+  if (!lesson || k < 0 || k > 2) return;
+  lesson->key(static_cast<display::lesson_core::teacher_key>(k), microseconds(now_ms));
+}
+
+int chaoslab_lesson_playing() { return lesson && lesson->playing() ? 1 : 0; }
+
+// What the caption line shows while the lesson plays, UTF-8; valid until the next call.
+const char* chaoslab_lesson_title() {
+  static std::string title;
+  title = lesson ? lesson->title() : "";
+  return title.c_str();
+}
+
+// What the lesson said since the last call (its end), UTF-8; valid until the next call.
+const char* chaoslab_lesson_message() {
+  static std::string message;
+  message = lesson ? lesson->take_message() : "";
+  return message.c_str();
 }
 
 }  // extern "C"

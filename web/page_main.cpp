@@ -55,6 +55,8 @@ bool push(const std::uint8_t* bytes, std::uint32_t count) {
 
 }  // namespace
 
+platform::video_memory& web::page_screen() { return screen; }
+
 extern "C" {
 
 const std::uint32_t* chaoslab_layout() {
