@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/script.h"
+#include "display/script/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/pace.h"

@@ -1,4 +1,4 @@
-#include "display/recorder.h"
+#include "display/pictures/recorder.h"
 
 #include <gif_lib.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "display/picture.h"
-#include "display/screenshot.h"
+#include "display/pictures/picture.h"
+#include "display/pictures/screenshot.h"
 
 namespace display {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/script.h"
+#include "display/script/script.h"
 #include "platform/video_memory.h"
 
 namespace display {

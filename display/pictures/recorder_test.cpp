@@ -2,7 +2,7 @@
 // before stays whole until the new one is, a write that fails ends the recording at once with the
 // frames before it kept as a GIF, and the reason is the system's own.
 
-#include "display/recorder.h"
+#include "display/pictures/recorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "display/screenshot.h"
+#include "display/pictures/screenshot.h"
 #include "tests/file_size_limit.h"
 #include "tests/whole_gif.h"
 

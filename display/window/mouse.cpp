@@ -1,4 +1,4 @@
-#include "display/mouse.h"
+#include "display/window/mouse.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "display/presentation.h"
+#include "display/pictures/area_scaler.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "display/screenshot.h"
+#include "display/pictures/screenshot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

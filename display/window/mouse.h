@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "display/picture.h"
+#include "display/pictures/picture.h"
 #include "platform/keys.h"
 
 namespace display {

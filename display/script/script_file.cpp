@@ -1,4 +1,4 @@
-#include "display/script_file.h"
+#include "display/script/script_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>

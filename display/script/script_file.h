@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/script.h"
+#include "display/script/script.h"
 
 namespace display {
 

@@ -1,4 +1,4 @@
-#include "display/picture.h"
+#include "display/pictures/picture.h"
 
 #include <SDL.h>
 #include <png.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/script.h"
+#include "display/script/script.h"
 
 namespace display {
 

@@ -1,4 +1,4 @@
-#include "display/script.h"
+#include "display/script/script.h"
 
 #include <algorithm>
 #include <array>

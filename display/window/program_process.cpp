@@ -1,4 +1,4 @@
-#include "display/child.h"
+#include "display/window/program_process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "display/script.h"
+#include "display/script/script.h"
 #include "platform/program_main.h"
 #include "platform/programs.h"
 

@@ -1,9 +1,9 @@
-#include "display/player.h"
+#include "display/script/lesson_player.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "display/headless.h"
+#include "display/script/headless_runner.h"
 #include "platform/keys.h"
 
 namespace display {

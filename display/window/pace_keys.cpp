@@ -1,4 +1,4 @@
-#include "display/window_pace.h"
+#include "display/window/pace_keys.h"
 
 #include "platform/pace.h"
 

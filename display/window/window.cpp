@@ -1,4 +1,4 @@
-#include "display/window.h"
+#include "display/window/window.h"
 
 #include <SDL.h>
 #include <sys/stat.h>
@@ -17,19 +17,19 @@
 #include <thread>
 #include <vector>
 
-#include "display/child.h"
-#include "display/desktop.h"
 #include "display/finish_signals.h"
-#include "display/headless.h"
-#include "display/mouse.h"
-#include "display/picture.h"
-#include "display/player.h"
-#include "display/presentation.h"
-#include "display/recorder.h"
-#include "display/screenshot.h"
-#include "display/script.h"
-#include "display/window_pace.h"
-#include "display/window_rest.h"
+#include "display/pictures/area_scaler.h"
+#include "display/pictures/picture.h"
+#include "display/pictures/recorder.h"
+#include "display/pictures/screenshot.h"
+#include "display/script/headless_runner.h"
+#include "display/script/lesson_player.h"
+#include "display/script/script.h"
+#include "display/window/change_watch.h"
+#include "display/window/desktop.h"
+#include "display/window/mouse.h"
+#include "display/window/pace_keys.h"
+#include "display/window/program_process.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/machine.h"

@@ -1,16 +1,16 @@
-#include "display/headless.h"
+#include "display/script/headless_runner.h"
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
-#include "display/child.h"
 #include "display/finish_signals.h"
-#include "display/picture.h"
-#include "display/recorder.h"
-#include "display/script.h"
-#include "display/script_file.h"
+#include "display/pictures/picture.h"
+#include "display/pictures/recorder.h"
+#include "display/script/script.h"
+#include "display/script/script_file.h"
+#include "display/window/program_process.h"
 #include "platform/clock.h"
 #include "platform/driver.h"
 #include "platform/keys.h"

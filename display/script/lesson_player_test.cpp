@@ -1,6 +1,6 @@
 // A lesson played on a screen with no program: the test plays the program's part, reading the
 // keys and saying when it waits, and the clock is the test's.
-#include "display/player.h"
+#include "display/script/lesson_player.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "display/screenshot.h"
+#include "display/pictures/screenshot.h"
 
 #include <limits.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <ctime>
 #include <functional>
 
-#include "display/picture.h"
+#include "display/pictures/picture.h"
 
 namespace display {
 

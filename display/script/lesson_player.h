@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "display/recorder.h"
-#include "display/script.h"
+#include "display/pictures/recorder.h"
+#include "display/script/script.h"
 #include "platform/video_memory.h"
 
 namespace display {

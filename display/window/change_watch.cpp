@@ -1,4 +1,4 @@
-#include "display/window_rest.h"
+#include "display/window/change_watch.h"
 
 #include "platform/clock.h"
 

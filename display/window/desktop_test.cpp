@@ -1,4 +1,4 @@
-#include "display/desktop.h"
+#include "display/window/desktop.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/picture.h"
+#include "display/pictures/picture.h"
 
 struct SDL_Surface;
 

@@ -1,6 +1,6 @@
 // The window's pace keys and what the title bar says of them.
 
-#include "display/window_pace.h"
+#include "display/window/pace_keys.h"
 
 #include <gtest/gtest.h>
 
