@@ -46,11 +46,11 @@ area_taps taps_over(int count, int size) {
   return t;
 }
 
-presentation::~presentation() {
+area_scaler::~area_scaler() {
   if (tall_ != nullptr) SDL_FreeSurface(tall_);
 }
 
-bool presentation::take(const SDL_Surface* out) {
+bool area_scaler::take(const SDL_Surface* out) {
   if (tall_ != nullptr) SDL_FreeSurface(tall_);
   tall_ = nullptr;
   place_ = place_4_3(out->w, out->h);
@@ -61,8 +61,8 @@ bool presentation::take(const SDL_Surface* out) {
   return true;
 }
 
-bool presentation::show(SDL_Surface* screen, SDL_Surface* out, int x0, int y0, int x1, int y1,
-                        placement& changed) {
+bool area_scaler::show(SDL_Surface* screen, SDL_Surface* out, int x0, int y0, int x1, int y1,
+                       placement& changed) {
   if (tall_ != nullptr) return stretch_part(screen, tall_, out, place_, x0, y0, x1, y1, changed);
   // An output pixel shows only the screen pixels it covers: the part is all that changes.
   const placement c = covering(place_, x0, y0, x1, y1);
@@ -82,7 +82,7 @@ bool presentation::show(SDL_Surface* screen, SDL_Surface* out, int x0, int y0, i
   return shown;
 }
 
-bool presentation::show_area(SDL_Surface* screen, SDL_Surface* out, const placement& part) {
+bool area_scaler::show_area(SDL_Surface* screen, SDL_Surface* out, const placement& part) {
   const SDL_PixelFormat* f = out->format;
   const int shifts[3] = {f->Rshift, f->Gshift, f->Bshift};
   const int ox0 = part.x - place_.x, oy0 = part.y - place_.y;

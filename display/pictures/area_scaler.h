@@ -26,12 +26,12 @@ struct area_taps {
 // The taps of `size` output pixels over `count` source pixels.
 area_taps taps_over(int count, int size);
 
-class presentation {
+class area_scaler {
  public:
-  presentation() = default;
-  presentation(const presentation&) = delete;
-  presentation& operator=(const presentation&) = delete;
-  ~presentation();
+  area_scaler() = default;
+  area_scaler(const area_scaler&) = delete;
+  area_scaler& operator=(const area_scaler&) = delete;
+  ~area_scaler();
 
   // Where the screen goes in a new or resized output surface, and what its scaling needs for that
   // surface's size and pixel format; false when SDL found no memory.

@@ -38,7 +38,7 @@ std::vector<std::uint32_t> pixels(SDL_Surface* s) {
 
 // Each output pixel's share of the screen pixels it covers: whole scales give one pixel each,
 // others the overlaps, summing to one.
-TEST(display_presentation, taps_weigh_the_area_each_output_pixel_covers) {
+TEST(display_area_scaler, taps_weigh_the_area_each_output_pixel_covers) {
   const area_taps twice = taps_over(640, 1280);
   EXPECT_EQ(twice.first[0], 0);
   EXPECT_EQ(twice.first[1], 0);
@@ -63,13 +63,13 @@ TEST(display_presentation, taps_weigh_the_area_each_output_pixel_covers) {
 // At scales that are not whole (1366 x 768: 1.6 across, 2.19 down; 1024 x 768 the same), every
 // one-pixel line of the screen shows with the same weight wherever it lies, where nearest pixels
 // alone would make some lines one output pixel wide and others two.
-TEST(display_presentation, strokes_weigh_the_same_at_any_position) {
+TEST(display_area_scaler, strokes_weigh_the_same_at_any_position) {
   for (const auto& [area_w, area_h] : {std::pair{1366, 768}, {1024, 768}, {1000, 700}}) {
     const std::string where = std::to_string(area_w) + "x" + std::to_string(area_h);
     auto screen = rgb_surface(screen_width, screen_height);
     auto out = rgb_surface(area_w, area_h);
     ASSERT_TRUE(screen && out);
-    presentation shown;
+    area_scaler shown;
     ASSERT_TRUE(shown.take(out.get())) << SDL_GetError();
     const placement p = shown.place();
     // White lines one pixel wide, one every 16 columns and rows, at every phase of the scale.
@@ -111,7 +111,7 @@ TEST(display_presentation, strokes_weigh_the_same_at_any_position) {
 }
 
 // A part shown after a change gives the picture that showing the whole changed screen gives.
-TEST(display_presentation, a_part_shows_as_the_whole_would) {
+TEST(display_area_scaler, a_part_shows_as_the_whole_would) {
   auto screen = rgb_surface(screen_width, screen_height);
   auto out = rgb_surface(1366, 768);
   auto fresh = rgb_surface(1366, 768);
@@ -119,7 +119,7 @@ TEST(display_presentation, a_part_shows_as_the_whole_would) {
   for (int y = 0; y < screen_height; ++y)
     for (int x = 0; x < screen_width; ++x)
       at(screen.get(), x, y) = (x * 7 + y * 13) % 3 ? 0xaa00 : 0x5555ff;
-  presentation shown, whole;
+  area_scaler shown, whole;
   ASSERT_TRUE(shown.take(out.get()) && whole.take(fresh.get()));
   placement changed{};
   ASSERT_TRUE(

@@ -1,8 +1,8 @@
 #pragma once
 // Recordings: the screen as it changes, into an animated GIF (giflib). The recorder reads the
-// video memory as the presenters do: a frame whenever the screen changed, at most 25 a second of
-// the program's clock, each frame's delay taken from that clock, so a recording of a run on the
-// virtual clock plays at the program's own pace. A frame holds only the box of pixels that
+// video memory as the window and the page do: a frame whenever the screen changed, at most 25 a
+// second of the program's clock, each frame's delay taken from that clock, so a recording of a run
+// on the virtual clock plays at the program's own pace. A frame holds only the box of pixels that
 // changed, in the sixteen colours of the screen's palette, and within the box the pixels that did
 // not change are transparent (an index no changed pixel uses), so they cost next to nothing.
 // The GIF grows beside its final name and is renamed there when it ends, so the recording of that

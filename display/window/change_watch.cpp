@@ -4,7 +4,7 @@
 
 namespace display {
 
-window_rest::window_rest(platform::video_memory& vm, Uint32 news_event) : vm_(vm) {
+change_watch::change_watch(platform::video_memory& vm, Uint32 news_event) : vm_(vm) {
   watcher_ = std::thread([this, news_event] {
     std::uint32_t seen = vm_.screen_news.load(std::memory_order_acquire);
     for (;;) {
@@ -20,20 +20,20 @@ window_rest::window_rest(platform::video_memory& vm, Uint32 news_event) : vm_(vm
   });
 }
 
-window_rest::~window_rest() {
+change_watch::~change_watch() {
   stopping_.store(true);
   vm_.screen_news.fetch_add(1, std::memory_order_seq_cst);
   platform::wake_all(vm_.screen_news);
   watcher_.join();
 }
 
-bool window_rest::fall_asleep(std::uint32_t shown) {
+bool change_watch::fall_asleep(std::uint32_t shown) {
   vm_.display_asleep.store(1, std::memory_order_seq_cst);
   if (vm_.change_counter.load(std::memory_order_seq_cst) == shown) return false;
   wake();
   return true;
 }
 
-void window_rest::wake() { vm_.display_asleep.store(0, std::memory_order_relaxed); }
+void change_watch::wake() { vm_.display_asleep.store(0, std::memory_order_relaxed); }
 
 }  // namespace display

@@ -1,7 +1,7 @@
 #pragma once
-// How the window rests while the screen stands still: it sleeps until the cursor's blink, a
+// What wakes the window while the screen stands still: it sleeps until the cursor's blink, a
 // window event, or news from the program, which announces what it drew when it next blocks
-// (platform/clock.cpp). A thread waits for that news on the video memory's word and wakes the
+// (platform/clock.cpp). A thread watches for that news on the video memory's word and wakes the
 // window's event loop.
 
 #include <SDL.h>
@@ -13,12 +13,12 @@
 
 namespace display {
 
-class window_rest {
+class change_watch {
  public:
-  window_rest(platform::video_memory& vm, Uint32 news_event);
-  ~window_rest();
-  window_rest(const window_rest&) = delete;
-  window_rest& operator=(const window_rest&) = delete;
+  change_watch(platform::video_memory& vm, Uint32 news_event);
+  ~change_watch();
+  change_watch(const change_watch&) = delete;
+  change_watch& operator=(const change_watch&) = delete;
 
   // Going to sleep: true when the screen changed since `shown` (then stay awake); else the
   // program's next block after a change sends the news event.

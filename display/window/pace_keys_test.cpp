@@ -19,7 +19,7 @@ SDL_Keysym ctrl(SDL_Keycode sym) {
   return key;
 }
 
-TEST(window_pace, the_title_says_the_latest_rate_only) {
+TEST(pace_keys, the_title_says_the_latest_rate_only) {
   using display::pace_title;
   constexpr std::int64_t second = 1000000;
   struct step {
@@ -69,7 +69,7 @@ TEST(window_pace, the_title_says_the_latest_rate_only) {
   }
 }
 
-TEST(window_pace, keys_without_ctrl_or_of_other_kinds_leave_the_rate) {
+TEST(pace_keys, keys_without_ctrl_or_of_other_kinds_leave_the_rate) {
   auto vm = std::make_unique<platform::video_memory>();
   platform::reset_video_memory(*vm);
   vm->pace_rate = 1000;

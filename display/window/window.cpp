@@ -1,14 +1,12 @@
 #include "display/window/window.h"
 
 #include <SDL.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +23,10 @@
 #include "display/script/headless_runner.h"
 #include "display/script/lesson_player.h"
 #include "display/script/script.h"
+#include "display/window/bell.h"
 #include "display/window/change_watch.h"
 #include "display/window/desktop.h"
+#include "display/window/key_codes.h"
 #include "display/window/mouse.h"
 #include "display/window/pace_keys.h"
 #include "display/window/program_process.h"
@@ -67,161 +67,6 @@ void trace(const char* what, const std::string& detail = "") {
                what, detail.c_str());
 }
 
-// ------------------------------------------------------------------------------ the bell
-
-// A short tone for character 7. The audio device is opened only while a tone plays, so a waiting
-// program costs no audio thread; with no audio device at all the bell is silent.
-class bell {
- public:
-  ~bell() { close(); }
-
-  void ring(std::int64_t now) {
-    if (broken_) return;
-    if (device_ == 0 && !open()) {
-      broken_ = true;
-      return;
-    }
-    // A tone already sounding covers bells that come in a burst.
-    if (SDL_GetQueuedAudioSize(device_) == 0)
-      SDL_QueueAudio(device_, tone_.data(), static_cast<Uint32>(tone_.size() * sizeof tone_[0]));
-    close_at_ = now + tone_ms * 1000 + 1000000;
-  }
-
-  void tick(std::int64_t now) {
-    if (device_ != 0 && now >= close_at_ && SDL_GetQueuedAudioSize(device_) == 0) close();
-  }
-
- private:
-  static constexpr int tone_ms = 180;
-  static constexpr double tone_hz = 880;
-
-  // Whether a sound device may be there at all: without one, SDL's ALSA backend would fill the
-  // terminal with complaints at the first bell. SDL_AUDIODRIVER overrides the guess.
-  static bool audio_may_exist() {
-    if (std::getenv("SDL_AUDIODRIVER") != nullptr || std::getenv("PULSE_SERVER") != nullptr)
-      return true;
-    struct stat st {};
-    if (stat("/dev/snd", &st) == 0) return true;
-    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr)
-      for (const char* socket : {"/pulse/native", "/pipewire-0"})
-        if (stat((std::string(run) + socket).c_str(), &st) == 0) return true;
-    return false;
-  }
-
-  bool open() {
-    if (!audio_may_exist()) return false;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = 1024;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (device_ == 0) {
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return false;
-    }
-    if (tone_.empty()) {
-      // A soft square wave with short ramps at both ends, so it starts and stops without a click.
-      const int samples = want.freq * tone_ms / 1000, ramp = want.freq / 200;
-      tone_.resize(static_cast<std::size_t>(samples));
-      for (int i = 0; i < samples; ++i) {
-        const double phase = std::fmod(i * tone_hz / want.freq, 1.0);
-        const double envelope = std::min(
-            {1.0, i / static_cast<double>(ramp), (samples - i) / static_cast<double>(ramp)});
-        tone_[static_cast<std::size_t>(i)] =
-            static_cast<std::int16_t>((phase < 0.5 ? 1 : -1) * 6000 * envelope);
-      }
-    }
-    SDL_PauseAudioDevice(device_, 0);
-    return true;
-  }
-
-  void close() {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    device_ = 0;
-  }
-
-  SDL_AudioDeviceID device_ = 0;
-  bool broken_ = false;
-  std::int64_t close_at_ = 0;
-  std::vector<std::int16_t> tone_;
-};
-
-// ------------------------------------------------------------------------------ keys
-
-// The key codes of a key that text input does not give: character 0 and a scan code for the
-// arrows, the editing keys and F1 to F10, or one control character. Empty for anything else.
-std::string key_code(const SDL_Keysym& key) {
-  namespace k = platform::keys;
-  const bool num_lock = (key.mod & KMOD_NUM) != 0;
-  switch (key.scancode) {
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return std::string(1, k::enter);
-    case SDL_SCANCODE_ESCAPE:
-      return std::string(1, k::escape);
-    case SDL_SCANCODE_BACKSPACE:
-      return std::string(1, k::backspace);
-    case SDL_SCANCODE_TAB:
-      return std::string(1, k::tab);
-    case SDL_SCANCODE_UP:
-      return k::extended(k::up);
-    case SDL_SCANCODE_DOWN:
-      return k::extended(k::down);
-    case SDL_SCANCODE_LEFT:
-      return k::extended(k::left);
-    case SDL_SCANCODE_RIGHT:
-      return k::extended(k::right);
-    case SDL_SCANCODE_HOME:
-      return k::extended(k::home);
-    case SDL_SCANCODE_END:
-      return k::extended(k::end);
-    case SDL_SCANCODE_PAGEUP:
-      return k::extended(k::page_up);
-    case SDL_SCANCODE_PAGEDOWN:
-      return k::extended(k::page_down);
-    case SDL_SCANCODE_INSERT:
-      return k::extended(k::insert);
-    case SDL_SCANCODE_DELETE:
-      return k::extended(k::del);
-    default:
-      break;
-  }
-  if (key.scancode >= SDL_SCANCODE_F1 && key.scancode <= SDL_SCANCODE_F10)
-    return k::extended(static_cast<std::uint8_t>(k::f1 + (key.scancode - SDL_SCANCODE_F1)));
-  // With Num Lock off the keypad is the cursor block; with it on, text input gives the digits.
-  if (!num_lock) {
-    switch (key.scancode) {
-      case SDL_SCANCODE_KP_8:
-        return k::extended(k::up);
-      case SDL_SCANCODE_KP_2:
-        return k::extended(k::down);
-      case SDL_SCANCODE_KP_4:
-        return k::extended(k::left);
-      case SDL_SCANCODE_KP_6:
-        return k::extended(k::right);
-      case SDL_SCANCODE_KP_7:
-        return k::extended(k::home);
-      case SDL_SCANCODE_KP_1:
-        return k::extended(k::end);
-      case SDL_SCANCODE_KP_9:
-        return k::extended(k::page_up);
-      case SDL_SCANCODE_KP_3:
-        return k::extended(k::page_down);
-      case SDL_SCANCODE_KP_0:
-        return k::extended(k::insert);
-      case SDL_SCANCODE_KP_PERIOD:
-        return k::extended(k::del);
-      default:
-        break;
-    }
-  }
-  return "";
-}
-
-// ------------------------------------------------------------------------------ the window
-
 // SDL for the life of the display.
 struct sdl_session {
   bool ok = false;
@@ -260,7 +105,7 @@ class window {
 
   ~window() {
     if (watcher_.joinable()) watcher_.join();
-    rest_.reset();
+    changes_.reset();
     if (converted_ != nullptr) SDL_FreeSurface(converted_);
     if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -283,7 +128,7 @@ class window {
       return false;
     }
     program_ended_event_ = SDL_RegisterEvents(2);
-    rest_ = std::make_unique<window_rest>(vm_, program_ended_event_ + 1);
+    changes_ = std::make_unique<change_watch>(vm_, program_ended_event_ + 1);
     read_refresh_rate();
     SDL_StartTextInput();
     return true;
@@ -298,7 +143,7 @@ class window {
       const std::int64_t now = now_us();
       std::int64_t wait_us = std::min(next_check(now), lesson_due_) - now;
       // Standing still, the window sleeps until the blink or news of a change.
-      const bool asleep = still(now) && !rest_->fall_asleep(shown_counter_);
+      const bool asleep = still(now) && !changes_->fall_asleep(shown_counter_);
       if (still(now) && !asleep) wait_us = 0;
       const int timeout_ms = wait_us > 0 ? static_cast<int>((wait_us + 999) / 1000) : 0;
       SDL_Event e;
@@ -306,7 +151,7 @@ class window {
         handle(e);
         while (!quit_ && SDL_PollEvent(&e) != 0) handle(e);
       }
-      if (asleep) rest_->wake();
+      if (asleep) changes_->wake();
       if (quit_ || caught_signal() != 0) {
         finish_recordings();
         return 0;
@@ -321,7 +166,7 @@ class window {
 
  private:
   // While the screen stands still the display sleeps: until the cursor's blink, a window event,
-  // or the program's news that it drew something (window_rest.h), and at the longest for
+  // or the program's news that it drew something (change_watch.h), and at the longest for
   // still_check_us, for a program that draws a long while without ever blocking. A key brings
   // quick looks for a moment, so the answer to it shows as soon as the program has drawn it.
   static constexpr std::int64_t still_after_us = 1000000;
@@ -420,7 +265,7 @@ class window {
       case SDL_MOUSEWHEEL:
         // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
         // While a lesson plays, neither is a stray click the program's.
-        if (const auto m = mouse_event_of(e, presentation_.place()); m && !lesson_playing())
+        if (const auto m = mouse_event_of(e, scaler_.place()); m && !lesson_playing())
           platform::push_mouse(vm_, *m);
         break;
       default:
@@ -588,7 +433,7 @@ class window {
     }
     if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     placement sent{};
-    if (!presentation_.show(source, surface, x0, y0, x1, y1, sent)) return failed();
+    if (!scaler_.show(source, surface, x0, y0, x1, y1, sent)) return failed();
     if (whole) {
       SDL_UpdateWindowSurface(window_);
     } else {
@@ -607,7 +452,7 @@ class window {
     if (surface->format->format != SDL_PIXELFORMAT_RGB888 &&
         (converted_ = surface_like(surface, screen_width, screen_height)) == nullptr)
       return false;
-    if (!presentation_.take(surface)) return false;
+    if (!scaler_.take(surface)) return false;
     surface_ = surface;
     surface_w_ = surface->w;
     surface_h_ = surface->h;
@@ -637,13 +482,13 @@ class window {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // the window's, as last seen
   int surface_w_ = 0, surface_h_ = 0;
-  presentation presentation_;             // where the screen goes in it, and its scaling
+  area_scaler scaler_;                    // where the screen goes in it, and its scaling
   SDL_Surface* shown_surface_ = nullptr;  // shown_ as an SDL surface
   SDL_Surface* converted_ = nullptr;      // shown_ in the window's pixel format, when that differs
   bell bell_;
   std::thread watcher_;
   Uint32 program_ended_event_ = 0;  // and the next event number: news of a change
-  std::unique_ptr<window_rest> rest_;
+  std::unique_ptr<change_watch> changes_;
   std::int64_t frame_us_ = 16667;
   std::int64_t blink_epoch_ = 0, last_activity_ = 0;
   std::int64_t last_present_ = 0, quick_until_ = 0;
@@ -702,7 +547,7 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // SIGINT and SIGTERM are the display's own (finish_signals.h), as SIGHUP is.
+  // SIGINT and SIGTERM are the display's own (display/finish_signals.h), as SIGHUP is.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -15,7 +15,7 @@ namespace display {
 // window is closed; returns the program's exit code (0 when the window was closed). With
 // no_graphics, opening the graphics screen fails; speed is the pace it starts at (0: full speed).
 // The arguments go on to the program. A lesson (the commands of a script, when there is one)
-// plays in the window on the real clock (player.h).
+// plays in the window on the real clock (script/lesson_player.h).
 int run_window(const std::string& program, bool no_graphics, std::uint32_t speed = 0,
                const std::vector<std::string>& arguments = {},
                std::optional<std::vector<script_command>> lesson = std::nullopt);
