@@ -171,25 +171,4 @@ bool stretch_part(SDL_Surface* screen, SDL_Surface* tall, SDL_Surface* out, cons
   return SDL_BlitScaled(tall, &rows_from, out, &rows_to) == 0;
 }
 
-bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1,
-                 int& y1) {
-  x0 = screen_width;
-  y0 = screen_height;
-  x1 = -1;
-  y1 = -1;
-  for (int y = 0; y < screen_height; ++y) {
-    const std::uint32_t* ra = a + static_cast<std::size_t>(y) * screen_width;
-    const std::uint32_t* rb = b + static_cast<std::size_t>(y) * screen_width;
-    if (std::equal(ra, ra + screen_width, rb)) continue;
-    int left = 0, right = screen_width - 1;
-    while (ra[left] == rb[left]) ++left;
-    while (ra[right] == rb[right]) --right;
-    x0 = std::min(x0, left);
-    x1 = std::max(x1, right);
-    y0 = std::min(y0, y);
-    y1 = y;
-  }
-  return y1 >= 0;
-}
-
 }  // namespace display

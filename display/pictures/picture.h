@@ -60,9 +60,4 @@ bool screen_pixel_at(const placement& p, int ox, int oy, int& x, int& y);
 bool stretch_part(SDL_Surface* screen, SDL_Surface* tall, SDL_Surface* out, const placement& p,
                   int x0, int y0, int x1, int y1, placement& changed);
 
-// The smallest box (inclusive) holding every pixel where two 640 x 350 screens differ; false when
-// they are the same.
-bool changed_box(const std::uint32_t* a, const std::uint32_t* b, int& x0, int& y0, int& x1,
-                 int& y1);
-
 }  // namespace display

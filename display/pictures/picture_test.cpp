@@ -142,19 +142,6 @@ TEST_F(display_stretch, a_part_lands_exactly_where_the_whole_screen_does) {
   }
 }
 
-TEST(display_picture, changed_box_bounds_every_difference) {
-  std::vector<std::uint32_t> a(640 * 350, 0), b(640 * 350, 0);
-  int x0, y0, x1, y1;
-  EXPECT_FALSE(changed_box(a.data(), b.data(), x0, y0, x1, y1));
-  b[10 * 640 + 600] = 1;
-  b[300 * 640 + 3] = 1;
-  ASSERT_TRUE(changed_box(a.data(), b.data(), x0, y0, x1, y1));
-  EXPECT_EQ(x0, 3);
-  EXPECT_EQ(y0, 10);
-  EXPECT_EQ(x1, 600);
-  EXPECT_EQ(y1, 300);
-}
-
 struct display_screen : ::testing::Test {
   std::unique_ptr<platform::video_memory> vm = std::make_unique<platform::video_memory>();
   void SetUp() override { platform::reset_video_memory(*vm); }

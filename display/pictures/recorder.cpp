@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "display/pictures/changed_box.h"
 #include "display/pictures/picture.h"
 #include "display/pictures/screenshot.h"
 
@@ -134,22 +135,8 @@ void recorder::take(const platform::video_memory& vm, std::int64_t now_us) {
   // the palette changed.
   const bool all = screen_.empty() || !std::equal(palette, palette + 16, palette_);
   int x0 = 0, y0 = 0, x1 = screen_width - 1, y1 = screen_height - 1;
-  if (!all) {
-    x0 = screen_width, y0 = screen_height, x1 = -1, y1 = -1;
-    for (int y = 0; y < screen_height; ++y) {
-      const auto a = screen.begin() + static_cast<std::ptrdiff_t>(y) * screen_width;
-      const auto b = screen_.begin() + static_cast<std::ptrdiff_t>(y) * screen_width;
-      const auto first = std::mismatch(a, a + screen_width, b).first;
-      if (first == a + screen_width) continue;
-      auto last = a + screen_width - 1;
-      while (*last == *(b + (last - a))) --last;
-      x0 = std::min(x0, static_cast<int>(first - a));
-      x1 = std::max(x1, static_cast<int>(last - a));
-      y0 = std::min(y0, y);
-      y1 = y;
-    }
-    if (x1 < 0) return;  // drawn again as it was: nothing to show
-  }
+  // Drawn again as it was: nothing to show.
+  if (!all && !changed_box(screen.data(), screen_.data(), x0, y0, x1, y1)) return;
   if (holding_ && !write_held(now_us)) return;
 
   // The picture's columns and rows that show the box.

@@ -17,6 +17,7 @@
 
 #include "display/finish_signals.h"
 #include "display/pictures/area_scaler.h"
+#include "display/pictures/changed_box.h"
 #include "display/pictures/picture.h"
 #include "display/pictures/recorder.h"
 #include "display/pictures/screenshot.h"
