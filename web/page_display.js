@@ -2,8 +2,8 @@
 // (platform/video_memory.h), draws it into the canvas at 4:3 with sharp pixels, blinks the text
 // cursor, rings the bell, and types the keyboard's keys (and the touch key strip's) into the key
 // ring. It never calls a program: the programs run inside the module and hand control back at
-// every wait, and then the presenter looks at the screen (Module.onChaoslabWait). Each part of
-// the page around the screen (loading, focus, touch keys, the screen's text for screen readers,
+// every wait, and then the display looks at the screen (Module.onChaoslabWait). Each part of the
+// page around the screen (loading, focus, touch keys, the screen's text for screen readers,
 // offline use) is a section of its own below; a new one adds its function to `lookers` to hear
 // of every look at the screen.
 'use strict';
