@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/user_files.h"
+#include "platform/host/user_files.h"
 
 namespace display {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/user_files.h"
+#include "platform/host/user_files.h"
 #include "platform/video_memory.h"
 
 struct GifFileType;

@@ -12,10 +12,10 @@
 #include "display/script/script_file.h"
 #include "display/window/program_process.h"
 #include "platform/clock.h"
-#include "platform/driver.h"
+#include "platform/host/driver.h"
+#include "platform/host/user_files.h"
 #include "platform/keys.h"
 #include "platform/screen_reading.h"
-#include "platform/user_files.h"
 
 namespace display {
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "display/script/script.h"
-#include "platform/program_main.h"
-#include "platform/programs.h"
+#include "platform/host/program_main.h"
+#include "platform/host/programs.h"
 
 extern char** environ;
 

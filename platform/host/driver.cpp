@@ -1,4 +1,4 @@
-#include "platform/driver.h"
+#include "platform/host/driver.h"
 
 #include "platform/clock.h"
 #include "platform/keys.h"

@@ -1,7 +1,7 @@
 // The files kept for the user through the real host, and the writer beneath them: every fault
 // leaves the old file whole or the new one whole, and says which file failed and why.
 
-#include "platform/user_files.h"
+#include "platform/host/user_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <set>
 #include <sstream>
 
-#include "platform/program_main.h"
+#include "platform/host/program_main.h"
 #include "tests/file_size_limit.h"
 
 namespace platform {

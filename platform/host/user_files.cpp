@@ -1,4 +1,4 @@
-#include "platform/user_files.h"
+#include "platform/host/user_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,4 +1,4 @@
-#include "platform/program_main.h"
+#include "platform/host/program_main.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/programs.h"
+#include "platform/host/programs.h"
+#include "platform/host/user_files.h"
 #include "platform/screen_reading.h"
-#include "platform/user_files.h"
 
 extern char** environ;
 

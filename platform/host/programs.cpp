@@ -1,4 +1,4 @@
-#include "platform/programs.h"
+#include "platform/host/programs.h"
 
 #include <algorithm>
 #include <array>
