@@ -18,7 +18,7 @@
   const GROWING_FRAME_MS = 30;  // a drawing that goes on shows a frame at most this often
 
   // The keys that text does not give: character 0 and a scan code, or one control character,
-  // as the window maps them (display/window.cpp).
+  // as the window maps them (display/window/key_codes.cpp).
   const NAMED_KEYS = {
     Enter: [13], Escape: [27], Backspace: [8], Tab: [9],
     ArrowUp: [0, 72], ArrowDown: [0, 80], ArrowLeft: [0, 75], ArrowRight: [0, 77],
@@ -339,7 +339,7 @@
 
   // Where the screen goes in an area of device pixels: 4:3, centred, black around it; a whole
   // multiple of 640 x 480 when one comes within a tenth of the largest fit, so every column is
-  // as wide (display/picture.cpp, place_4_3).
+  // as wide (display/pictures/picture.cpp, place_4_3).
   function place43(areaW, areaH) {
     let w = Math.max(1, Math.min(areaW, Math.floor((areaH * 4) / 3)));
     let h = Math.max(1, Math.min(areaH, Math.floor((w * 3 + 2) / 4)));
@@ -745,7 +745,7 @@
   for (const name of ['fullscreenerror', 'webkitfullscreenerror']) document.addEventListener(name, refuseFullScreen);
 
   // The screen at the 4:3 shape it is shown in, 1280 x 960, each pixel the screen pixel nearest
-  // its centre, as the window's screenshots (display/picture.cpp, aspect_correct).
+  // its centre, as the window's screenshots (display/pictures/picture.cpp, aspect_correct).
   function screenshotCanvas() {
     const screen = new Uint32Array(WIDTH * HEIGHT);
     renderScreen(screen);
