@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "display/finish_signals.h"
-#include "display/headless.h"
-#include "display/player.h"
-#include "display/script.h"
-#include "display/script_file.h"
+#include "display/script/headless_runner.h"
+#include "display/script/lesson_player.h"
+#include "display/script/script.h"
+#include "display/script/script_file.h"
 #include "display/usage.h"
-#include "display/window.h"
+#include "display/window/window.h"
 
 namespace {
 

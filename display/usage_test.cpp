@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "display/script.h"
+#include "display/script/script.h"
 
 namespace display {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "display/script.h"
+#include "display/script/script.h"
 #include "fuzz/check.h"
 #include "platform/pace.h"
 

@@ -1,5 +1,5 @@
 #include "growthlab/growthlab.h"
-#include "platform/program_main.h"
+#include "platform/host/program_main.h"
 
 // The build's name and its entry point come from programs.list.
 int main(int argc, char** argv) {

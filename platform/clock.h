@@ -2,8 +2,8 @@
 // The program's clock and the ways a program waits. Two clocks share this interface:
 // the real clock sleeps and blocks on the key ring (nothing spins while a program waits), and the
 // virtual clock, for tests and headless runs, advances only when the program sleeps, idles, waits
-// or polls, and hands control back to its driver (driver.h) whenever it waits for a key or reaches
-// the time the driver allowed. A run on the virtual clock is repeatable to the pixel.
+// or polls, and hands control back to its driver (host/driver.h) whenever it waits for a key or
+// reaches the time the driver allowed. A run on the virtual clock is repeatable to the pixel.
 
 #include <cstdint>
 #include <memory>
@@ -62,7 +62,7 @@ class clock {
 
 // The real clock of a program shown in a window.
 std::unique_ptr<clock> make_real_clock(video_memory& vm);
-// The virtual clock, driven through the video memory by a driver (driver.h).
+// The virtual clock, driven through the video memory by a driver (host/driver.h).
 std::unique_ptr<clock> make_virtual_clock(video_memory& vm);
 
 // Blocking on a 32-bit word of the video memory (shared between processes): wait while *word

@@ -9,7 +9,16 @@
 // An omitted (std::nullopt) argument keeps the current value.
 //
 // Everything a program does to the screen goes into the video memory (video_memory.h), which the
-// display shows; a program never talks to the OS or a window itself.
+// display shows; a program never talks to the OS or a window itself. What runs a program on a
+// machine (the driver, the main of real programs, the builds' names) is the host's, in host/.
+//
+// The graphics screen has two sets of calls, one for each family of the suite's programs, on the
+// same pixels. New code uses the first, "as the text programs use it":
+// set_screen_mode(graphics_mode), then set_view, clear_view, plot, draw_line and point, with the
+// colour as an argument (hilbert, mm and the drawing template do). From the second, "as the
+// drawing programs use it", new code takes only draw_text_at, for a label at a pixel in the 8 x 8
+// font, in the colour set_draw_colour sets just before it (as lorenz does); the rest of that set
+// is kochdraw's, fernplot's and bifurcate's own way to the screen.
 
 #include <cstdint>
 #include <functional>
@@ -225,7 +234,7 @@ class machine {
     machine& m_;
   };
 
-  // ---- graphics screen, as the text programs use it ----
+  // ---- graphics screen, as the text programs use it: the set new code uses ----
   void set_screen_mode(int mode);  // 9: 640 x 350 graphics, colour 15 on 0; 0: 80 x 25 text
   void set_view();                 // the whole screen
   void set_view(double x1, double y1, double x2, double y2, std::optional<int> fill = std::nullopt,
@@ -237,7 +246,7 @@ class machine {
                  std::optional<double> colour = std::nullopt, line_shape shape = line_shape::line);
   int point(double x, double y) const;  // the colour at a pixel of the viewport; -1 outside it
 
-  // ---- graphics screen, as the drawing programs use it ----
+  // ---- graphics screen, as the drawing programs use it: new code takes draw_text_at only ----
   void open_graphics();   // 640 x 350, colour 15, the 8 x 8 font, the whole screen
   void close_graphics();  // back to the text screen
   void clear_graphics();  // the screen to colour 0

@@ -18,7 +18,7 @@
 // The JavaScript halves of the clock's waits; the formatter would break their JavaScript.
 // clang-format off
 // Waits for timeout_ms (negative: no limit) or, with wake_on_key, until the page types a key.
-// The page's presenter hears of every wait (onChaoslabWait), so it shows what was drawn.
+// The page's display hears of every wait (onChaoslabWait), so it shows what was drawn.
 EM_ASYNC_JS(void, chaoslab_browser_wait, (double timeout_ms, int wake_on_key), {
   await new Promise((resolve) => {
     let timer = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/programs.h"
+#include "platform/host/programs.h"
 // The builds of this registry: every build of the suite, or one folder's (suite/CMakeLists.txt).
 #include "registry_builds.h"
 

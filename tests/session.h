@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/driver.h"
+#include "platform/host/driver.h"
 #include "platform/machine.h"
 #include "platform/video_memory.h"
 

@@ -25,7 +25,7 @@
   captionLine.setAttribute('aria-live', 'polite');
   captionLine.hidden = !lesson;
   document.getElementById('screen-area').after(captionLine);
-  window.dispatchEvent(new Event('resize'));  // the presenter sizes the screen to what is left
+  window.dispatchEvent(new Event('resize'));  // the page's display sizes the screen to what is left
 
   function showCaption(text) {
     captionLine.textContent = text === '' ? '\u00a0' : text;
@@ -81,7 +81,7 @@
     }, { capture: true });
   }
 
-  // The teacher's keys, before the presenter sees them; only on the screen (or its letters box),
+  // The teacher's keys, before the page's display sees them; only on the screen (or its letters box),
   // so that a control's keys stay the control's. Their numbers are the core's.
   const TEACHER_KEYS = new Map([[' ', 0], ['ArrowRight', 1], ['Escape', 2]]);
   window.addEventListener('keydown', (e) => {

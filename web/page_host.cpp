@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "chaoslab/batch_files.h"
-#include "platform/programs.h"
+#include "platform/host/programs.h"
 #include "suite/registry.h"
 
 namespace web {

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/driver.h"
+#include "platform/host/driver.h"
 #include "platform/screen_reading.h"
 
 namespace {

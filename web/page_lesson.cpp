@@ -1,7 +1,8 @@
 // The page's lessons: a lesson's script is read by the same parser as the runner's and the
-// window's (display/script.h) and played by the window's lesson core (display/lesson_core.h) on
-// the page's screen. The page's lesson.js drives it through the functions below on the browser's
-// clock, and does for it what only a browser can: the pace control, a recording of the screen.
+// window's (display/script/script.h) and played by the window's lesson core
+// (display/script/lesson_core.h) on the page's screen. The page's lesson.js drives it through the
+// functions below on the browser's clock, and does for it what only a browser can: the pace
+// control, a recording of the screen.
 
 #include <emscripten.h>
 
@@ -14,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "display/lesson_core.h"
-#include "display/script.h"
+#include "display/script/lesson_core.h"
+#include "display/script/script.h"
 #include "web/page_host.h"
 
 namespace {

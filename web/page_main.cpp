@@ -1,7 +1,7 @@
 // The browser edition's main: the suite's menu (or the program the page's address names) on the
 // page's screen. When the suite ends, the page says so, and a key starts the menu again.
 //
-// The functions below are what the page's presenter (presenter.js) calls: where the screen lies
+// The functions below are what the page's display (page_display.js) calls: where the screen lies
 // in the module's memory, and the keys typed into it.
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/script.h"
+#include "display/script/script.h"
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/pace.h"
@@ -25,13 +25,13 @@
 
 namespace {
 
-platform::video_memory screen;  // the page's screen, read by the presenter in place
+platform::video_memory screen;  // the page's screen, read by the page's display in place
 bool suite_running = false;
 int last_exit_code = 0;
 char text_buffer[256];  // typed text from the page, UTF-8
 
-// Where the presenter finds each part of the screen: byte addresses in the module's memory, in
-// the order the presenter reads them (presenter.js, "layout").
+// Where the page's display finds each part of the screen: byte addresses in the module's memory,
+// in the order it reads them (page_display.js, "layout").
 std::uint32_t layout[16];
 
 std::uint32_t address_of(const void* p) {

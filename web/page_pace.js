@@ -44,7 +44,7 @@
   });
 
   // Ctrl+Minus, Ctrl+Plus, Ctrl+= and Ctrl+0 (and the keypad's): the page's, not the browser's
-  // zoom. Read before the presenter, which passes no Ctrl key to the program anyway.
+  // zoom. Read before the page's display, which passes no Ctrl key to the program anyway.
   const STEPS = { '-': -1, '_': -1, '+': 1, '=': 1, '0': 0 };
   canvas.addEventListener(
     'keydown',

@@ -1,4 +1,4 @@
-#include "platform/program_main.h"
+#include "platform/host/program_main.h"
 #include "tests/e2e/keyprobe.h"
 
 int main(int argc, char** argv) {

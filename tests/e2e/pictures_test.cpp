@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "display/headless.h"
-#include "display/picture.h"
+#include "display/pictures/picture.h"
+#include "display/script/headless_runner.h"
 #include "platform/video_memory.h"
 
 namespace {

@@ -456,7 +456,7 @@ test('mm keeps a place in the browser, and the list opens it again', async () =>
 });
 
 // Installs a probe that notes the longest stretch in which the page got no turn of its event loop,
-// and counts the frames the presenter draws.
+// and counts the frames the page's display draws.
 async function probeTurns(page) {
   await page.evaluate(() => {
     const probe = (window.probe = { worst: 0, frames: 0 });
