@@ -161,13 +161,13 @@ TEST_F(kept_files, a_line_is_added_to_the_whole_file_or_refused_with_the_file_le
       EXPECT_EQ(contents(places()), after);
     } else {
       EXPECT_FALSE(kept);
+      // P says the same of it, at once (before the test makes it readable again to look).
+      EXPECT_EQ(host.read_kept_file("places.txt", why), std::nullopt);
+      EXPECT_EQ(why, f.why);
       chmod(places().c_str(), 0600);
       if (std::filesystem::is_regular_file(places()) || std::filesystem::is_symlink(places())) {
         EXPECT_EQ(contents(places()), f.before);
       }
-      // P says the same of it, at once.
-      EXPECT_EQ(host.read_kept_file("places.txt", why), std::nullopt);
-      EXPECT_EQ(why, f.why);
     }
     if (std::filesystem::exists(outside)) {
       EXPECT_EQ(contents(outside), "mine\n");
