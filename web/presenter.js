@@ -666,9 +666,9 @@
       screenTitle = shownTitle;
       screenMode = u8(L.mode);
     }
-    // A row's time is when the region says it, after the read: reading the screen can take tens
-    // of milliseconds on a busy machine, and a time taken before it would let the next saying of
-    // the row come that much less than a second after this one.
+    // A row's time is when the region says it, after the read: on a busy machine the page can be
+    // held up for tens of milliseconds between the timer and the write, and a time taken before
+    // that would let the next saying of the row come that much less than a second after this one.
     const saidAt = performance.now();
     const changed = screenRows.filter((row, i) => shownRows[i]?.text !== row).length;
     const whole = screenRows.length !== shownRows.length || changed >= WHOLE_ROWS ||
