@@ -634,7 +634,8 @@
   const TEXT_EVERY_MS = 250, ROW_EVERY_MS = 1000;
   const WHOLE_ROWS = 9;  // this many rows changed at once make a new screen
   let textCounter = -1, textAt = -1e9, textTimer = 0, textDue = 0;
-  let screenRows = [], textTitle = null, textMode = -1;
+  // The rows last read, with the title and mode they were read under; and those of the region.
+  let screenRows = [], screenTitle = null, screenMode = -1, textTitle = null, textMode = -1;
   let shownRows = [];  // { line, text, at } for each row in the region
 
   function updateScreenText() {
@@ -662,29 +663,35 @@
       const at = Module._chaoslab_screen_text();
       const text = decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
       screenRows = text.split('\n').slice(0, -1).map((row) => row + '\n');
+      screenTitle = shownTitle;
+      screenMode = u8(L.mode);
     }
+    // A row's time is when the region says it, after the read: on a busy machine the page can be
+    // held up for tens of milliseconds between the timer and the write, and a time taken before
+    // that would let the next saying of the row come that much less than a second after this one.
+    const saidAt = performance.now();
     const changed = screenRows.filter((row, i) => shownRows[i]?.text !== row).length;
     const whole = screenRows.length !== shownRows.length || changed >= WHOLE_ROWS ||
-                  textTitle !== shownTitle || textMode !== u8(L.mode);
+                  textTitle !== screenTitle || textMode !== screenMode;
     if (whole) {
-      textTitle = shownTitle;
-      textMode = u8(L.mode);
+      textTitle = screenTitle;
+      textMode = screenMode;
       shownRows = screenRows.map((text) => {
         const line = document.createElement('div');
         line.textContent = text;
-        return { line, text, at: now };
+        return { line, text, at: saidAt };
       });
       screenText.replaceChildren(...shownRows.map((row) => row.line));
     } else {
       let next = Infinity;
       shownRows.forEach((row, i) => {
         if (row.text === screenRows[i]) return;
-        if (now - row.at < ROW_EVERY_MS) {
+        if (saidAt - row.at < ROW_EVERY_MS) {
           next = Math.min(next, row.at + ROW_EVERY_MS);
           return;
         }
         row.line.textContent = row.text = screenRows[i];
-        row.at = now;
+        row.at = saidAt;
       });
       if (next !== Infinity) scheduleScreenText(next);
     }

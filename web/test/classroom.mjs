@@ -67,7 +67,14 @@ test('the screen\'s text says what changed, a busy line at most once a second', 
       }).observe(region, { childList: true, subtree: true, characterData: true });
     });
     // Enter starts the picture: graphics mode, then the status line's numbers, again and again.
-    await play(page, ['type {enter}', 'wait 4500']);
+    // Heard until the region has said something four times after the new screen: at a row at
+    // most once a second, that is three seconds of the picture at least.
+    await play(page, ['type {enter}']);
+    await waitFor(page, () => {
+      const start = window.heard.findIndex((h) => h.row === -1);
+      return start >= 0 && new Set(window.heard.slice(start + 1).map((h) => h.at)
+                                     .filter((at) => at > window.heard[start].at)).size >= 4;
+    }, 20000, 'four sayings after the new screen');
     const heard = await page.evaluate(() => window.heard);
     const start = heard.findIndex((h) => h.row === -1);
     assert.ok(start >= 0, 'the new screen was not said as a whole');
@@ -76,8 +83,8 @@ test('the screen\'s text says what changed, a busy line at most once a second', 
     const later = heard.filter((h) => h.at > heard[start].at);
     const chars = later.reduce((sum, h) => sum + h.chars, 0);
     assert.ok(later.length > 0, 'the running picture\'s status line was never said');
-    // 4 s of a busy line, once a second, and room for a few other rows.
-    assert.ok(chars < 1000, `${chars} characters said in 4 s (the whole screen is about 2000)`);
+    // Four sayings of a busy line, and room for a few other rows beside them.
+    assert.ok(chars < 1000, `${chars} characters said in four sayings (the whole screen is about 2000)`);
     const lastAt = new Map();
     for (const h of later) {
       assert.notEqual(h.row, -1, 'the whole screen was said again while only a line changed');
