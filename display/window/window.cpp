@@ -17,6 +17,7 @@
 
 #include "display/finish_signals.h"
 #include "display/pictures/area_scaler.h"
+#include "display/pictures/area_scaler_renderer.h"
 #include "display/pictures/changed_box.h"
 #include "display/pictures/picture.h"
 #include "display/pictures/recorder.h"
@@ -110,6 +111,9 @@ class window {
     changes_.reset();
     if (converted_ != nullptr) SDL_FreeSurface(converted_);
     if (shown_surface_ != nullptr) SDL_FreeSurface(shown_surface_);
+    drop_averaged();
+    gpu_.drop();  // before the renderer that owns its textures
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
   }
 
@@ -129,6 +133,10 @@ class window {
       error = SDL_GetError();
       return false;
     }
+    // The renderer scales the picture where it keeps the strokes' weights (area_scaler_renderer.h);
+    // without one the window's own surface takes the CPU's averaging.
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_ == nullptr) trace("no renderer", SDL_GetError());
     program_ended_event_ = SDL_RegisterEvents(2);
     changes_ = std::make_unique<change_watch>(vm_, program_ended_event_ + 1);
     read_refresh_rate();
@@ -253,6 +261,11 @@ class window {
         if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) read_refresh_rate();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
         stale_ = true;  // resized, exposed, shown: draw it all again
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        out_w_ = -1;  // the textures are lost: make them again
+        stale_ = true;
         break;
       case SDL_KEYDOWN:
         key_down(e.key);
@@ -385,7 +398,9 @@ class window {
       return;
     }
     pending_ = true;
-    if (drawn && change_seen_ < 0) change_seen_ = now;
+    // A program that went on drawing past the last frame has been drawing since that frame: its
+    // wait runs from there, so that a drawing flat out is shown at the display's refresh.
+    if (drawn && change_seen_ < 0) change_seen_ = drawing_at_present_ ? last_present_ : now;
     if (now < last_present_ + frame_us_) return;  // never faster than the display refreshes
     // A program still drawing (not yet back to waiting for a key) gets up to a frame to finish,
     // so a new screen appears whole rather than half drawn.
@@ -394,6 +409,7 @@ class window {
       return;
     pending_ = false;
     change_seen_ = -1;
+    drawing_at_present_ = vm_.waiting_for_input.load(std::memory_order_relaxed) == 0;
     if (drawn) last_activity_ = now;
     shown_counter_ = counter;
     cursor_shown_ = cursor;
@@ -401,9 +417,13 @@ class window {
     cursor_column_ = vm_.cursor_column;
     render_screen(vm_, frame_.data());
     if (cursor) paint_cursor(vm_, frame_.data());
-    if (show()) {
+    const std::int64_t before = tracing() ? now_us() : 0;
+    if (renderer_ != nullptr ? show_rendered() : show()) {
       last_present_ = now;
-      trace("frame", running_name(vm_, name_));
+      if (tracing())
+        trace("frame", running_name(vm_, name_) + " " +
+                           std::to_string(static_cast<double>(now_us() - before) / 1000.0) +
+                           " ms " + (on_gpu_ ? "renderer" : "averaged"));
     }
   }
 
@@ -443,6 +463,75 @@ class window {
       SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
     }
     return true;
+  }
+
+  // The changed part of the frame through the renderer, which draws the whole window each time:
+  // scaled by the renderer where it keeps the strokes' weights, else averaged on the CPU into a
+  // picture of the window's size whose changed part is uploaded. False when nothing needed
+  // showing.
+  bool show_rendered() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) return false;
+    const bool resized = w != out_w_ || h != out_h_;
+    if (resized && !take_rendered(w, h)) return false;
+    int x0 = 0, y0 = 0, x1 = screen_width - 1, y1 = screen_height - 1;
+    const bool whole = stale_ || resized;
+    if (!whole && !changed_box(frame_.data(), shown_.data(), x0, y0, x1, y1)) return false;
+    stale_ = false;
+    const auto row = [](std::vector<std::uint32_t>& v, int y) {
+      return v.begin() + static_cast<std::ptrdiff_t>(y) * screen_width;
+    };
+    std::copy(row(frame_, y0), row(frame_, y1 + 1), row(shown_, y0));
+    bool drawn = false;
+    if (on_gpu_) {
+      drawn = gpu_.show(shown_.data(), y0, y1);
+    } else {
+      if (whole) SDL_FillRect(averaged_, nullptr, 0);
+      placement sent{};
+      drawn = scaler_.show(shown_surface_, averaged_, x0, y0, x1, y1, sent);
+      if (drawn && sent.width > 0 && sent.height > 0) {
+        const SDL_Rect rect{sent.x, sent.y, sent.width, sent.height};
+        drawn = SDL_UpdateTexture(averaged_texture_, &rect,
+                                  static_cast<const std::uint8_t*>(averaged_->pixels) +
+                                      std::ptrdiff_t{sent.y} * averaged_->pitch + sent.x * 4,
+                                  averaged_->pitch) == 0;
+      }
+      drawn = drawn && SDL_RenderCopy(renderer_, averaged_texture_, nullptr, nullptr) == 0;
+    }
+    if (!drawn) {
+      // Make it all again next time.
+      out_w_ = -1;
+      stale_ = true;
+      return false;
+    }
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+
+  // The renderer's output at a new size: its own scaling where that keeps the strokes' weights,
+  // else the CPU's averaging into a picture of that size and a texture to show it.
+  bool take_rendered(int w, int h) {
+    out_w_ = -1;
+    drop_averaged();
+    on_gpu_ = renderer_scaler::keeps_strokes(w, h) && gpu_.take(renderer_, w, h);
+    if (!on_gpu_) {
+      averaged_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
+      averaged_texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (averaged_ == nullptr || averaged_texture_ == nullptr || !scaler_.take(averaged_) ||
+          SDL_SetTextureBlendMode(averaged_texture_, SDL_BLENDMODE_NONE) != 0)
+        return false;
+    }
+    out_w_ = w;
+    out_h_ = h;
+    return true;
+  }
+
+  void drop_averaged() {
+    if (averaged_texture_ != nullptr) SDL_DestroyTexture(averaged_texture_);
+    if (averaged_ != nullptr) SDL_FreeSurface(averaged_);
+    averaged_texture_ = nullptr;
+    averaged_ = nullptr;
   }
 
   // A new or resized window surface: where the screen goes in it, and the screen and its
@@ -487,6 +576,12 @@ class window {
   area_scaler scaler_;                    // where the screen goes in it, and its scaling
   SDL_Surface* shown_surface_ = nullptr;  // shown_ as an SDL surface
   SDL_Surface* converted_ = nullptr;      // shown_ in the window's pixel format, when that differs
+  SDL_Renderer* renderer_ = nullptr;      // the window's renderer, when SDL has one
+  int out_w_ = -1, out_h_ = -1;           // its output's size, as last taken
+  bool on_gpu_ = false;                   // scaled by the renderer rather than averaged
+  renderer_scaler gpu_;                   // the renderer's scaling
+  SDL_Surface* averaged_ = nullptr;       // else the CPU's averaging, at the output's size
+  SDL_Texture* averaged_texture_ = nullptr;  // and the texture that shows it
   bell bell_;
   std::thread watcher_;
   Uint32 program_ended_event_ = 0;  // and the next event number: news of a change
@@ -494,8 +589,9 @@ class window {
   std::int64_t frame_us_ = 16667;
   std::int64_t blink_epoch_ = 0, last_activity_ = 0;
   std::int64_t last_present_ = 0, quick_until_ = 0;
-  std::int64_t change_seen_ = -1;  // when a change not yet shown was first seen
-  bool pending_ = false;           // something waits to be shown
+  std::int64_t change_seen_ = -1;    // when a change not yet shown was first seen
+  bool drawing_at_present_ = false;  // the program was still drawing at the last frame
+  bool pending_ = false;             // something waits to be shown
   int windowed_w_ = 0, windowed_h_ = 0;
   bool windowed_plain_ = true;  // not maximised before full screen
   bool quit_ = false;
@@ -549,6 +645,10 @@ int run_window(const std::string& program_argument, bool no_graphics, std::uint3
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // A teaching program left waiting may let the screen saver come.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // The renderer's one smooth scale of one texture a frame takes SDL's software renderer about
+  // 3.5 ms at 1920 x 1080 and no GL context (OpenGL done in software takes twice that);
+  // SDL_RENDER_DRIVER picks another.
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   // SIGINT and SIGTERM are the display's own (display/finish_signals.h), as SIGHUP is.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   const char* display = std::getenv("DISPLAY");
