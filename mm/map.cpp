@@ -162,6 +162,7 @@ void mm::draw_row(int y) {
   if (!covered(y))
     for (int x = 0; x < screen_width; ++x) m_.plot(x, y, picture_[at(x, y)]);
   draw_box_row(y, true);
+  if (orbit_shown_) draw_orbit_over_row(y);
 }
 
 void mm::repaint_rows(int y1, int y2) {

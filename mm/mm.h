@@ -256,6 +256,7 @@ class mm {
   void show_julia();
   void back_to_map();
   void show_orbit();
+  void draw_orbit_over_row(int y);  // the orbit stays over rows drawn after it
 
   // ---- the bottom line ----
   void show_status();
@@ -279,6 +280,10 @@ class mm {
   bool status_on_ = true;
   bool message_shown_ = false;
   bool orbit_shown_ = false;
+  struct segment {
+    double x1, y1, x2, y2;
+  };
+  std::vector<segment> orbit_lines_;   // the orbit's lines on the screen, clipped, in pixels
   int next_row_ = 0;                   // the next row to draw; 350 when the picture is done
   std::vector<std::uint8_t> picture_;  // the colours on the screen, 640 a row, box left out
   std::vector<escape> counts_;         // what each pixel of the picture showed, 640 a row

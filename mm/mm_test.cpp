@@ -758,6 +758,18 @@ TEST(mm_orbit, the_orbit_of_the_box_middle_with_its_count_and_verdict_until_the_
   EXPECT_EQ(screen_pixels(*s), moved);
 }
 
+TEST(mm_orbit, an_orbit_shown_while_the_picture_draws_stays_over_the_rows_drawn_after_it) {
+  auto finished = at_map();
+  press(*finished, "o");
+  auto s = start();
+  s->type(enter);
+  ASSERT_EQ(s->pass_us(500), outcome::time_passed);  // the first rows only
+  ASSERT_EQ(s->pixel(0, 300), 0) << "the lower rows are still to come";
+  press(*s, "o");
+  EXPECT_EQ(screen_pixels(*s), screen_pixels(*finished));
+  EXPECT_EQ(status(*s), status(*finished));
+}
+
 // ------------------------------------------------------------------------------ the mouse
 
 TEST(mm_mouse, a_click_moves_the_box_the_wheel_sizes_it_a_double_click_zooms) {
