@@ -105,6 +105,12 @@ void mm::explore(const std::string& note) {
       }
       continue;
     }
+    // Shift+Z flies out where z flies in; every other key is the same in either case.
+    if (in.key == "Z" && !julia_) {
+      clear_orbit_and_message();
+      fly_out();
+      continue;
+    }
     const std::string key = platform::upper(in.key);
     if (key.empty()) {
       if (!drawing && turning_) turn_colours();
