@@ -108,6 +108,29 @@ void q_during_a_deep_picture(benchmark::State& state) {
   state.counters["threads"] = platform::usable_cpus();
 }
 
+// A flight of the program's 10 s from the whole set down to seahorse valley's mini copy, 1.3E-05
+// wide, on the real clock as in the window: the program opens above the copy, takes the smallest
+// box and flies in with Z. The goal: at most 12 s on three cores (taskset -c 0-2).
+void flight_to_the_mini_copy(benchmark::State& state) {
+  auto vm = std::make_unique<platform::video_memory>();
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    testing_support::run_until_unanswered(*vm, mm::entry, "mm", "------z", true,
+                                          "-0.743643887037151 0.13182590420533 4.16E-04");
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+  }
+  // The smallest box in the middle of the view above the copy: the flight's last frame.
+  const mm::view to = mm::zoomed({-0.743643887037151, 0.13182590420533, 4.16e-4}, {310, 170, 8});
+  const bench_view copy{to, mm::auto_iterations(to.width), ""};
+  if (wrong_pixels(*vm, copy) != 0) state.SkipWithError("the last frame is not the copy's picture");
+  const int frames = mm::flight_frames(mm::default_flight_seconds) + 1;
+  state.counters["frames_per_second"] = frames / seconds;
+  state.counters["threads"] = platform::usable_cpus();
+}
+
+BENCHMARK(flight_to_the_mini_copy)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(q_during_a_deep_picture)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK_CAPTURE(drawn_by_the_map, whole_set_32000, whole_32000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(by_the_plain_loop, whole_set_32000, whole_32000)

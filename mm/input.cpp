@@ -61,6 +61,7 @@ bool mm::handle_julia_key(const std::string& key) {
 
 bool mm::handle_key(const std::string& key) {
   clear_orbit_and_message();
+
   if (key == "Q" || key == escape_key) return false;
   if (handle_colour_key(key)) return true;
   // The keys of the map and what each does, as mm/README.md lists them.
@@ -85,6 +86,10 @@ bool mm::handle_key(const std::string& key) {
       {"O", &mm::show_orbit},
       {"S", &mm::toggle_status},
       {"E", &mm::explain},
+      {"Z", &mm::fly_in},
+      {"[", &mm::shorter_flights},
+      {"]", &mm::longer_flights},
+      {"W", &mm::tour},
   };
   for (const auto& [name, act] : actions)
     if (key == name) {

@@ -105,6 +105,12 @@ void mm::explore(const std::string& note) {
       }
       continue;
     }
+    // Shift+Z flies out where z flies in; every other key is the same in either case.
+    if (in.key == "Z" && !julia_) {
+      clear_orbit_and_message();
+      fly_out();
+      continue;
+    }
     const std::string key = platform::upper(in.key);
     if (key.empty()) {
       if (!drawing && turning_) turn_colours();
@@ -162,6 +168,7 @@ void mm::draw_row(int y) {
   if (!covered(y))
     for (int x = 0; x < screen_width; ++x) m_.plot(x, y, picture_[at(x, y)]);
   draw_box_row(y, true);
+  if (orbit_shown_) draw_orbit_over_row(y);
 }
 
 void mm::repaint_rows(int y1, int y2) {

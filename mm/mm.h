@@ -141,6 +141,21 @@ int auto_iterations(double width);
 std::vector<point> orbit(double cx, double cy, int steps);
 inline constexpr int orbit_steps = 300;  // the points drawn
 
+// ---- flights ----
+
+// A flight shows this many frames a second of the program's clock, frame 0 the view it starts
+// from and the last the view it reaches.
+inline constexpr int flight_frames_per_second = 25;
+inline constexpr int default_flight_seconds = 10;
+inline constexpr int shortest_flight = 1;
+inline constexpr int longest_flight = 80;
+inline constexpr double tour_rest_seconds = 2;
+// The frames after the first of a flight that lasts `seconds`.
+int flight_frames(double seconds);
+// The view of a frame: the width shrinks (or grows) geometrically, and the centre moves so that
+// the point both views show at the same place on the glass stays there.
+view flight_view(const view& from, const view& to, int frame, int frames);
+
 // ---- what the screens say ----
 
 // A coordinate of the status line: the value rounded (halves away from zero) from its exact binary
@@ -252,10 +267,23 @@ class mm {
   void list_places();
   std::vector<place> saved_places(std::vector<int>& bad_lines, std::string& problem);
 
+  // ---- flights and the tour ----
+  void fly_in();   // Z: from the view before into the box's view
+  void fly_out();  // Shift+Z: back out to the view before
+  void shorter_flights();
+  void longer_flights();
+  void set_flight_seconds(int seconds);
+  void tour();  // W: the places, built-in and kept, one after the other
+  // False when a key stopped it; `caption` in place of the status line (the tour's place).
+  bool fly(const view& from, const view& to, const std::string& caption);
+  bool show_frame(const view& v, const std::string& caption, bool slow);  // false: stopped
+  double clock_seconds();  // the timer, going on past midnight
+
   // ---- the Julia set and the orbit ----
   void show_julia();
   void back_to_map();
   void show_orbit();
+  void draw_orbit_over_row(int y);  // the orbit stays over rows drawn after it
 
   // ---- the bottom line ----
   void show_status();
@@ -279,9 +307,19 @@ class mm {
   bool status_on_ = true;
   bool message_shown_ = false;
   bool orbit_shown_ = false;
+  struct segment {
+    double x1, y1, x2, y2;
+  };
+  std::vector<segment> orbit_lines_;   // the orbit's lines on the screen, clipped, in pixels
   int next_row_ = 0;                   // the next row to draw; 350 when the picture is done
   std::vector<std::uint8_t> picture_;  // the colours on the screen, 640 a row, box left out
   std::vector<escape> counts_;         // what each pixel of the picture showed, 640 a row
+
+  // Flights.
+  int flight_seconds_ = default_flight_seconds;
+  bool pause_asked_ = false;          // Space came while a frame was computed
+  std::vector<escape> frame_counts_;  // the frame computed while the one before shows
+  double clock_last_ = 0, clock_turns_ = 0;
 
   // The Julia set, and the map kept as it was while the Julia set shows.
   bool julia_ = false;

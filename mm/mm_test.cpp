@@ -18,6 +18,7 @@ namespace {
 
 using testing_support::session;
 using outcome = platform::driver::outcome;
+using testing_support::session_options;
 
 const std::string enter = "\r", escape = "\x1b", backspace = "\b";
 const std::string up = std::string("\0H", 2), down = std::string("\0P", 2),
@@ -756,6 +757,180 @@ TEST(mm_orbit, the_orbit_of_the_box_middle_with_its_count_and_verdict_until_the_
   }
   use(*s, click(600, 20));  // a click takes it off too
   EXPECT_EQ(screen_pixels(*s), moved);
+}
+
+TEST(mm_orbit, an_orbit_shown_while_the_picture_draws_stays_over_the_rows_drawn_after_it) {
+  auto finished = at_map();
+  press(*finished, "o");
+  auto s = start();
+  s->type(enter);
+  ASSERT_EQ(s->pass_us(500), outcome::time_passed);  // the first rows only
+  ASSERT_EQ(s->pixel(0, 300), 0) << "the lower rows are still to come";
+  press(*s, "o");
+  EXPECT_EQ(screen_pixels(*s), screen_pixels(*finished));
+  EXPECT_EQ(status(*s), status(*finished));
+}
+
+// ------------------------------------------------------------------------------ flights
+
+// The map opened at a view, as `mm X Y WIDTH IT` opens it, drawn and waiting.
+std::unique_ptr<session> opened_at(const mm::view& v, int iterations) {
+  session_options options;
+  options.command_line = mm::place_line(mm::place{v, iterations, ""});
+  auto s = std::make_unique<session>("mm", options);
+  EXPECT_EQ(s->idle(), outcome::idle);
+  return s;
+}
+
+// The picture without the boxes' outlines: a map opened at a view shows one in its middle.
+std::vector<int> picture_off_the_box(const session& s, box_place box, box_place other = first_box) {
+  std::vector<int> pixels = screen_pixels(s);
+  for (int y = 0; y < 336; ++y)
+    for (int x = 0; x < 640; ++x)
+      if (on_outline(x, y, box.left, box.top, box.w, box.h) ||
+          on_outline(x, y, other.left, other.top, other.w, other.h))
+        pixels[y * 640 + x] = -1;
+  return pixels;
+}
+
+// Seahorse valley's mini copy, reached from the whole set by a flight into the smallest box.
+constexpr mm::view above_the_copy{-0.743643887037151, 0.13182590420533, 4.16e-4};
+constexpr mm::zoom_box smallest_box{310, 170, 8};
+
+// Runs the program to the middle of a flight's frame, `flight_start` the clock when Z came.
+void to_frame(session& s, std::int64_t flight_start, int frame) {
+  const std::int64_t at = flight_start + frame * 40000 + 20000;
+  ASSERT_EQ(s.pass_us(at - s.time_us()), outcome::time_passed) << "frame " << frame;
+}
+
+TEST(mm_flight, every_frame_is_the_picture_of_its_view_down_to_the_mini_copy) {
+  auto s = opened_at(above_the_copy, 0);
+  press(*s, "------");  // the smallest box, a 32nd as wide: 1.3E-05
+  const mm::view to = mm::zoomed(above_the_copy, smallest_box);
+  ASSERT_DOUBLE_EQ(to.width, 1.3e-5);
+  ASSERT_EQ(mm::flight_frames(mm::default_flight_seconds), 250);
+  press(*s, "[");  // 5 s, 125 frames, to keep the test short
+  const int frames = mm::flight_frames(mm::default_flight_seconds / 2.0);
+  const std::int64_t start = s->time_us();
+  s->type("z");  // no view before it: from the whole set
+  for (int frame = 0; frame <= frames; frame += 25) {
+    to_frame(*s, start, frame);
+    const mm::view v = mm::flight_view(mm::whole_set, to, frame, frames);
+    auto alone = opened_at(v, 0);
+    if (frame == frames) {
+      ASSERT_EQ(s->idle(), outcome::idle);
+    }
+    // The last frame is the map there, with the box back in the middle.
+    const box_place box = frame == frames ? box_place{310, 170, 20, 11} : first_box;
+    EXPECT_EQ(picture_off_the_box(*s, box), picture_off_the_box(*alone, box)) << "frame " << frame;
+    EXPECT_EQ(status(*s), status(*alone)) << "frame " << frame;
+  }
+  EXPECT_TRUE(box_at(*s, {310, 170, 20, 11})) << "the box again, where it was";
+
+  EXPECT_NE(status(*s).find("width= .000013"), std::string::npos) << status(*s);
+
+  // The geometry: the width by the same factor each frame; the place both views share on the
+  // glass stays put.
+  const mm::view half = mm::flight_view(mm::whole_set, to, 125, 250);
+  EXPECT_NEAR(half.width, std::sqrt(3.5 * 1.3e-5), 1e-12);
+  const double s0 = (to.centre_x - mm::whole_set.centre_x) / (3.5 - 1.3e-5);
+  EXPECT_NEAR((to.centre_x - half.centre_x) / (half.width - to.width), s0, 1e-9);
+
+  // Shift+Z flies back out to the view before, a fixed maximum kept all the way.
+  press(*s, "i");
+  press(*s, "1000\r");
+  const std::int64_t back = s->time_us();
+  s->type("Z");
+  to_frame(*s, back, 50);
+  const mm::view v = mm::flight_view(to, above_the_copy, 50, frames);
+  EXPECT_EQ(picture_off_the_box(*s, first_box),
+            picture_off_the_box(*opened_at(v, 1000), first_box));
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(status(*s),
+            "x=-0.7436439          y= 0.1318259          width= .000416      iter= 1000      ");
+  s->type("Z");  // and on out to the whole set, which is where the history ends
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(status(*s),
+            "x=-0.750              y= 0.000              width= 3.5          iter= 1000      ");
+}
+
+TEST(mm_flight, a_key_stops_it_on_its_frame_and_space_pauses_it) {
+  auto s = opened_at(mm::whole_set, 0);
+  const mm::view to = mm::zoomed(mm::whole_set, {240, 131, 2});
+  const int frames = mm::flight_frames(mm::default_flight_seconds);
+  std::int64_t start = s->time_us();
+  s->type("z");
+  to_frame(*s, start, 60);
+  press(*s, " ");
+  const std::vector<int> paused = screen_pixels(*s);
+  s->pass_us(3000000);  // paused: it waits for a key
+  EXPECT_EQ(screen_pixels(*s), paused);
+  start = s->time_us();
+  s->type(" ");  // on from frame 61, a 25th of a second later
+  to_frame(*s, start - 61 * 40000 + 40000, 100);
+  const mm::view v100 = mm::flight_view(mm::whole_set, to, 100, frames);
+  EXPECT_EQ(picture_off_the_box(*s, first_box),
+            picture_off_the_box(*opened_at(v100, 0), first_box));
+
+  press(*s, "x");  // stops on the frame it reached: the map there, its box in the middle
+  const mm::view v = mm::flight_view(mm::whole_set, to, 100, frames);
+  auto alone = opened_at(v, 0);
+  EXPECT_EQ(screen_pixels(*s), screen_pixels(*alone));
+  EXPECT_EQ(status(*s), status(*alone));
+  s->pass_us(2000000);
+  EXPECT_EQ(screen_pixels(*s), screen_pixels(*alone)) << "no frame after the stop";
+  press(*s, backspace);  // the flight went into the history as a zoom does
+  EXPECT_EQ(screen_pixels(*s), screen_pixels(*opened_at(mm::whole_set, 0)));
+}
+
+TEST(mm_flight, brackets_halve_and_double_its_length_from_1_to_80_seconds) {
+  auto s = opened_at(mm::whole_set, 0);
+  press(*s, "[");
+  EXPECT_EQ(status(*s).substr(0, 54), "A flight lasts 5 s: [ halves it, ] doubles it (1 to 80");
+  press(*s, "[[[");
+  EXPECT_EQ(status(*s).substr(0, 18), "A flight lasts 1 s");
+  press(*s, "]]]]]]]]");
+  EXPECT_EQ(status(*s).substr(0, 19), "A flight lasts 64 s") << "128 is past the longest";
+  press(*s, "[[[[[[");
+  EXPECT_EQ(status(*s).substr(0, 18), "A flight lasts 1 s");
+  const std::int64_t start = s->time_us();
+  s->type("z");
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_NEAR(static_cast<double>(s->time_us() - start), 1e6, 2e4) << "25 frames a second";
+}
+
+TEST(mm_flight, w_tours_the_built_in_and_kept_places_resting_on_each) {
+  session_options options;
+  options.kept_files["places.txt"] = "0.3 0.5 0.01 auto Ours\n";
+  auto s = std::make_unique<session>("mm", options);
+  ASSERT_EQ(s->idle(), outcome::idle);
+  press(*s, enter);
+  press(*s, "[[[");  // one-second flights, to keep the test short
+  const std::int64_t start = s->time_us();
+  s->type("w");
+  // A second's flight, then two seconds on the place: the middle of the rest.
+  ASSERT_EQ(s->pass_us(start + 2000000 - s->time_us()), outcome::time_passed);
+  EXPECT_EQ(status(*s).substr(0, 33), "Tour, 1 of 11: Seahorse valley.  ");
+  EXPECT_EQ(picture_off_the_box(*s, first_box),
+            picture_off_the_box(*opened_at(mm::built_in_places()[0].where, 0), first_box));
+  ASSERT_EQ(s->pass_us(start + 5000000 - s->time_us()), outcome::time_passed);
+  EXPECT_EQ(status(*s).substr(0, 28), "Tour, 2 of 11: A seahorse.  ");
+  // On to the end: the kept place last.
+  ASSERT_EQ(s->pass_us(start + 32000000 - s->time_us()), outcome::time_passed);
+  EXPECT_EQ(status(*s).substr(0, 24), "Tour, 11 of 11: Ours.   ");
+  EXPECT_EQ(picture_off_the_box(*s, first_box),
+            picture_off_the_box(*opened_at({0.3, 0.5, 0.01}, 0), first_box));
+  ASSERT_EQ(s->idle(), outcome::idle);
+  press(*s, "x");
+  EXPECT_EQ(status(*s), status(*opened_at({0.3, 0.5, 0.01}, 0)));
+
+  // A key during a rest ends the tour there.
+  const std::int64_t again = s->time_us();
+  s->type("w");
+  ASSERT_EQ(s->pass_us(again + 2000000 - s->time_us()), outcome::time_passed);
+  press(*s, "x");
+  s->pass_us(3000000);
+  EXPECT_EQ(status(*s).substr(0, 33), "Tour, 1 of 11: Seahorse valley.  ") << "no flight on";
 }
 
 // ------------------------------------------------------------------------------ the mouse

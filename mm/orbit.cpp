@@ -72,10 +72,13 @@ void mm::show_orbit() {
                  (view_.centre_y - p.y) / dy + screen_height / 2.0 - 0.5};
   };
   show_box(false);
+  orbit_lines_.clear();
   for (std::size_t i = 1; i < points.size(); ++i) {
     point a = screen(points[i - 1]), b = screen(points[i]);
-    if (clip(a.x, a.y, b.x, b.y, 0, 0, screen_width - 1, bottom_line_top - 1))
+    if (clip(a.x, a.y, b.x, b.y, 0, 0, screen_width - 1, bottom_line_top - 1)) {
       m_.draw_line(a.x, a.y, b.x, b.y, colour::white);
+      orbit_lines_.push_back({a.x, a.y, b.x, b.y});
+    }
   }
   show_box(true);
   orbit_shown_ = true;
@@ -87,6 +90,22 @@ void mm::show_orbit() {
                  ? "farther than 2 at step " + std::to_string(count) + ": outside the set."
                  : "within 2 for all " + std::to_string(iterations()) + " steps: inside the set.";
   show_message(verdict);
+}
+
+void mm::draw_orbit_over_row(int y) {
+  // A row drawn after the orbit would cover it: the lines that cross the row are drawn again,
+  // and the box over them, so the screen is the one a finished picture with its orbit shows.
+  const platform::machine::unpaced redraw(m_);
+  int top = y, bottom = y;
+  for (const segment& s : orbit_lines_) {
+    const double low = std::min(s.y1, s.y2) - 1, high = std::max(s.y1, s.y2) + 1;
+    if (y < low || y > high) continue;
+    m_.draw_line(s.x1, s.y1, s.x2, s.y2, colour::white);
+    top = std::min(top, static_cast<int>(std::floor(low)));
+    bottom = std::max(bottom, static_cast<int>(std::ceil(high)));
+  }
+  for (int r = std::max(top, 0); r <= std::min(bottom, screen_height - 1); ++r)
+    draw_box_row(r, true);
 }
 
 }  // namespace mm

@@ -65,7 +65,8 @@ class in_fresh_folder : public testing::Test {
     rmdir(d.c_str());
   }
   // Plays the script with keyprobe; the files it names are removed at the end.
-  int play(const std::string& text, std::vector<std::string> files) {
+  int play(const std::string& text, std::vector<std::string> files,
+           const std::string& program = KEYPROBE, std::vector<std::string> arguments = {}) {
     {
       std::ofstream script(d + "/test.script");
       script << text;
@@ -74,7 +75,8 @@ class in_fresh_folder : public testing::Test {
     written.push_back("test.script");
     display::headless_options options;
     options.script = d + "/test.script";
-    options.program = KEYPROBE;
+    options.program = program;
+    options.arguments = std::move(arguments);
     return display::run_headless(options);
   }
 
@@ -202,6 +204,24 @@ TEST_F(e2e_pictures, a_recording_has_a_frame_for_each_change_with_its_delay_from
   EXPECT_EQ(wide.frames[0].delay, 200);
   EXPECT_TRUE(wide.frames[0].shown.pixels ==
               display::aspect_correct(read_png("last.png"), 800).pixels);
+}
+
+TEST_F(e2e_pictures, a_recording_holds_each_frame_of_a_flight_for_its_25th_of_a_second) {
+  // The map's flight of one second from the whole set into the box: 26 frames, 0 to 25.
+  ASSERT_EQ(
+      play("idle\ntype [[[\nidle\nrecord flight.gif\ntype z\nidle\nwait 200\npng last.png\nstop\n",
+           {"flight.gif", "last.png"}, "mm", {"-0.75", "0", "3.5", "256"}),
+      0);
+  const recording r = read_gif("flight.gif");
+  ASSERT_EQ(r.frames.size(), 27u);
+  // The map before the flight, then each frame 4 hundredths; the last one shows until the stop.
+  for (std::size_t i = 1; i + 1 < r.frames.size(); ++i) {
+    EXPECT_EQ(r.frames[i].delay, 4) << "frame " << i;
+    if (i > 0) {
+      EXPECT_FALSE(r.frames[i].shown.pixels == r.frames[i - 1].shown.pixels) << "frame " << i;
+    }
+  }
+  EXPECT_TRUE(r.frames.back().shown.pixels == read_png("last.png").pixels);
 }
 
 TEST_F(e2e_pictures, a_recording_that_cannot_be_written_stops_the_run_with_its_line) {
