@@ -228,6 +228,7 @@ class virtual_clock final : public clock {
   // clock, my_grant_ is behind the driver's: the first park then only catches up with the grant
   // the driver is waiting on, and the program goes on under it.
   void park(park_reason why) {
+    serve_requests();
     vm_.parked_why.store(why);
     vm_.parked_grant.store(my_grant_, std::memory_order_release);
     wake_all(vm_.parked_grant);

@@ -245,6 +245,14 @@ bool real_host::write_kept_file(const std::string& name, const std::string& text
   return false;
 }
 
+bool real_host::write_numbers_file(const std::string& path, const std::string& csv,
+                                   std::string& why) {
+  file_error e;
+  if (write_user_file(path, csv, true, e)) return true;
+  why = e.message();
+  return false;
+}
+
 int program_main(int argc, char** argv, const std::string& build, entry_point entry) {
   const char* fd_text = std::getenv(video_fd_variable);
   if (fd_text == nullptr) {
