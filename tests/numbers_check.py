@@ -50,7 +50,45 @@ def growthlab(path):
     expect(1, "B", single(float(rows[0][0])), single(3.5))
 
 
-MODELS = {"growthlab": growthlab}
+class random_sequence:
+    """The machine's random numbers, from its fixed seed."""
+
+    def __init__(self):
+        self.state = 0x2545F491
+
+    def next_unit(self):
+        self.state = (self.state + 0x9E3779B9) & 0xFFFFFFFF
+        z = self.state
+        z = ((z ^ (z >> 16)) * 0x85EBCA6B) & 0xFFFFFFFF
+        z = ((z ^ (z >> 13)) * 0xC2B2AE35) & 0xFFFFFFFF
+        z ^= z >> 16
+        return (z >> 8) / 16777216.0
+
+
+def cornerhop_triangle(path):
+    """The chaos game at half way, from (480, 175), every single-precision step rounded."""
+    header, rows = read(path)
+    expect(0, "header", header,
+           ["corners", "fraction", "step", "corner", "x (pixel)", "y (pixel)"])
+    if len(rows) < 100:
+        raise Mismatch(f"only {len(rows)} rows")
+    rnd, f, x, y = random_sequence(), single(0.5), single(480), single(175)
+    for i, row in enumerate(rows, start=1):
+        corner = int(rnd.next_unit() * 3 + 1)
+        if corner == 1:
+            x, y = single(single(f * x) + 3), single(single(f * y) + 5)
+        elif corner == 2:
+            x, y = single(single(single(x + 640) * f) - 3), single(single(f * y) + 5)
+        else:
+            x, y = single(single(x + 320) * f), single(single(y + 330) * f)
+        want = [3, f, i, corner, x, y]
+        got = [int(row[0]), single(float(row[1])), int(row[2]), int(row[3]),
+               single(float(row[4])), single(float(row[5]))]
+        for name, g, w in zip(header, got, want):
+            expect(i, name, g, w)
+
+
+MODELS = {"growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle}
 
 if __name__ == "__main__":
     model, path = sys.argv[1], sys.argv[2]
