@@ -88,7 +88,48 @@ def cornerhop_triangle(path):
             expect(i, name, g, w)
 
 
-MODELS = {"growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle}
+def orbitride(path):
+    """Z = Z^2 + C from Z = C, each part formed in double and stored single, until the next
+    pixel is off the screen, Z passes 2000 or the 4000 iterations are done."""
+    header, rows = read(path)
+    expect(0, "header", header,
+           ["C real", "C imaginary", "n", "Z real", "Z imaginary", "hyp^2"])
+    orbits = []
+    for row in rows:
+        values = [single(float(v)) for v in row]
+        if int(values[2]) == 1:
+            orbits.append([])
+        orbits[-1].append(values)
+    expect(0, "orbits", len(orbits), 2)
+    expect(0, "C of the first", orbits[0][0][:2], [single(0.3), single(0.3)])
+    expect(0, "C of the second", orbits[1][0][:2], [single(0.4), single(0.4)])
+    line = 1
+    for orbit in orbits:
+        cr, ci = single(orbit[0][0]), single(orbit[0][1])
+        zr, zi, model, step = cr, ci, [], 0
+        model.append((zr, zi))
+        while True:
+            nr = single(zr * zr - zi * zi + cr)
+            ni = single(2.0 * zr * zi + ci)
+            if single(320.0 + 200.0 * nr) > 999 or single(175.0 - 200.0 * ni) > 999:
+                break
+            zr, zi = nr, ni
+            model.append((zr, zi))
+            if abs(zr) > 2000 or abs(zi) > 2000:
+                break
+            step += 1
+            if step > 4000:
+                break
+        expect(line, "values of the orbit", len(orbit), len(model))
+        for n, (row, (zr, zi)) in enumerate(zip(orbit, model), start=1):
+            want = [cr, ci, n, zr, zi, single(zr * zr + zi * zi)]
+            for name, g, w in zip(header, row, want):
+                expect(line, name, single(g) if name != "n" else int(g), w)
+            line += 1
+
+
+MODELS = {"growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle,
+          "orbitride": orbitride}
 
 if __name__ == "__main__":
     model, path = sys.argv[1], sys.argv[2]
