@@ -5,6 +5,7 @@ numbers_check.py MODEL FILE.csv: reads the file with the csv module, as a spread
 and compares every value with what the model computes; exits 1 with the first difference.
 """
 import csv
+import math
 import struct
 import sys
 
@@ -128,7 +129,39 @@ def orbitride(path):
             line += 1
 
 
-MODELS = {"growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle,
+def lorenz(path):
+    """The classic system from (1, 1, 1) and (1.00001, 1, 1), both runs by the fourth-order
+    Runge-Kutta method at h = 0.005, every step in order."""
+    header, rows = read(path)
+    expect(0, "header", header, ["t", "x of run 1", "y of run 1", "z of run 1", "x of run 2",
+                                 "y of run 2", "z of run 2", "distance"])
+    if len(rows) < 100:
+        raise Mismatch(f"only {len(rows)} rows")
+    s, r, b, h = 10.0, 28.0, 8.0 / 3.0, 0.005
+
+    def rates(p):
+        x, y, z = p
+        return (s * (y - x), x * (r - z) - y, x * y - b * z)
+
+    def step(p):
+        def along(k, t):
+            return tuple(p[i] + t * k[i] for i in range(3))
+        k1 = rates(p)
+        k2 = rates(along(k1, h / 2))
+        k3 = rates(along(k2, h / 2))
+        k4 = rates(along(k3, h))
+        return tuple(p[i] + h / 6 * (k1[i] + 2 * k2[i] + 2 * k3[i] + k4[i]) for i in range(3))
+
+    one, two = (1.0, 1.0, 1.0), (1.00001, 1.0, 1.0)
+    for n, row in enumerate(rows):
+        d = math.sqrt(sum((one[i] - two[i]) * (one[i] - two[i]) for i in range(3)))
+        want = [n * h, *one, *two, d]
+        for name, g, w in zip(header, [float(v) for v in row], want):
+            expect(n + 1, name, g, w)
+        one, two = step(one), step(two)
+
+
+MODELS = {"lorenz": lorenz, "growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle,
           "orbitride": orbitride}
 
 if __name__ == "__main__":
