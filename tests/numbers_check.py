@@ -161,7 +161,38 @@ def lorenz(path):
         one, two = step(one), step(two)
 
 
-MODELS = {"lorenz": lorenz, "growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle,
+def mm(path):
+    """The map at centre (-0.5, 0), width 1, 16 iterations at most (mm -0.5 0 1 16): each pixel's point
+    and its escape count, row by row."""
+    header, rows = read(path)
+    expect(0, "header", header, ["centre x", "centre y", "width", "iterations", "pixel x",
+                                 "pixel y", "point x", "point y", "count"])
+    expect(0, "rows", len(rows), 640 * 350)
+    width, aspect = 1.0, (4.0 / 640.0) / (3.0 / 350.0)
+    dx = width / 640
+    dy = width * (350.0 / 640) / aspect / 350
+    for i, row in enumerate(rows):
+        x, y = i % 640, i // 640
+        cx = -0.5 + (x + 0.5 - 640 // 2) * dx
+        cy = 0.0 - (y + 0.5 - 350 // 2) * dy
+        zx = zy = xx = yy = 0.0
+        count = 0
+        for n in range(1, 17):
+            zy = 2 * zx * zy + cy
+            zx = xx - yy + cx
+            xx, yy = zx * zx, zy * zy
+            if xx + yy > 4:
+                count = n
+                break
+        want = [-0.5, 0.0, 1.0, 16, x, y, cx, cy, count]
+        got = [float(row[0]), float(row[1]), float(row[2]), int(row[3]), int(row[4]),
+               int(row[5]), float(row[6]), float(row[7]), int(row[8])]
+        if got != want:
+            for name, g, w in zip(header, got, want):
+                expect(i + 1, name, g, w)
+
+
+MODELS = {"mm": mm, "lorenz": lorenz, "growthlab": growthlab, "cornerhop_triangle": cornerhop_triangle,
           "orbitride": orbitride}
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 # against the checker's model (see chaoslab_numbers_test in cmake/testing.cmake).
 file(REMOVE_RECURSE ${WORKDIR})
 file(MAKE_DIRECTORY ${WORKDIR})
-execute_process(COMMAND ${RUNNER} --headless --script ${SCRIPT} ${PROGRAM}
+string(REPLACE "|" ";" arguments "${ARGS}")
+execute_process(COMMAND ${RUNNER} --headless --script ${SCRIPT} ${PROGRAM} ${arguments}
                 WORKING_DIRECTORY ${WORKDIR} RESULT_VARIABLE code ERROR_VARIABLE stderr
                 TIMEOUT 240)
 if(NOT code STREQUAL "0")
