@@ -102,12 +102,15 @@ class host {
     return false;
   }
   // Writes the numbers table's CSV at the absolute path the display gave, beside and renamed
-  // over it; false with why. A host that writes no files refuses.
-  virtual bool write_numbers_file(const std::string& path, const std::string& csv,
-                                  std::string& why) {
+  // over it (with `replace` false a file there is kept); false with why and the errno (EEXIST
+  // for a file kept, 0 for a refusal). A host that writes no files refuses.
+  virtual bool write_numbers_file(const std::string& path, const std::string& csv, bool replace,
+                                  std::string& why, int& error_number) {
     (void)path;
     (void)csv;
+    (void)replace;
     why = "no files are written here";
+    error_number = 0;
     return false;
   }
 };

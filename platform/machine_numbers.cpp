@@ -16,11 +16,14 @@ void machine::serve_numbers() {
   std::string why;
   const std::string path(vm_.numbers_path, strnlen(vm_.numbers_path, sizeof vm_.numbers_path));
   bool written = false;
+  int error_number = 0;
   if (!numbers_.has_columns())
     why = module_ + " keeps no numbers";
   else
-    written = host_.write_numbers_file(path, numbers_.csv(), why);
+    written =
+        host_.write_numbers_file(path, numbers_.csv(), vm_.numbers_replace != 0, why, error_number);
   vm_.numbers_written = written ? 1 : 0;
+  vm_.numbers_error = written ? 0 : error_number;
   vm_.numbers_rows = written ? numbers_.rows() : 0;
   vm_.numbers_dropped = written ? numbers_.dropped() : 0;
   std::snprintf(vm_.numbers_reply, sizeof vm_.numbers_reply, "%s", why.c_str());

@@ -86,7 +86,9 @@ struct video_memory {
   // --- the numbers table: the display asks, the program writes it as CSV where it is told ---
   std::atomic<std::uint32_t> numbers_asked;     // bumped by the display once numbers_path is set
   std::atomic<std::uint32_t> numbers_answered;  // set to numbers_asked by the program when done
+  std::uint32_t numbers_replace;                // 1: a file at the path is replaced; 0: it is kept
   std::uint32_t numbers_written;  // 1: the file was written; 0: numbers_reply says why
+  std::int32_t numbers_error;     // errno of a failed write (EEXIST: a file is there)
   std::uint64_t numbers_rows;     // rows written
   std::uint64_t numbers_dropped;  // older rows the table no longer held
   char numbers_path[4096];        // an absolute path

@@ -159,6 +159,7 @@ class runner {
     if (e || path.size() >= sizeof vm_.numbers_path)
       return fail("cannot write " + c.file + ": the path is too long");
     std::memcpy(vm_.numbers_path, path.c_str(), path.size() + 1);
+    vm_.numbers_replace = 1;
     const std::uint32_t asked = vm_.numbers_asked.load(std::memory_order_relaxed) + 1;
     vm_.numbers_asked.store(asked, std::memory_order_release);
     note(driver_.run_for(0));

@@ -245,11 +245,12 @@ bool real_host::write_kept_file(const std::string& name, const std::string& text
   return false;
 }
 
-bool real_host::write_numbers_file(const std::string& path, const std::string& csv,
-                                   std::string& why) {
+bool real_host::write_numbers_file(const std::string& path, const std::string& csv, bool replace,
+                                   std::string& why, int& error_number) {
   file_error e;
-  if (write_user_file(path, csv, true, e)) return true;
+  if (write_user_file(path, csv, replace, e)) return true;
   why = e.message();
+  error_number = e.number;
   return false;
 }
 
