@@ -274,7 +274,6 @@ test('the touch key strip types what the keys type, and fits a phone held either
     await t.test(`a phone of ${width} x ${height}`, async () => {
       await withSuite('?keys=on', async (page) => {
         await page.setViewport(width, height);
-        await sleep(200);
         const shape = await page.evaluate(() => {
           const box = (e) => e.getBoundingClientRect();
           const screen = box(document.getElementById('screen'));
@@ -312,7 +311,6 @@ test('the screen\'s text stands in a live region, as the native runner reads it'
 test('the screen is sharp at a scale that is not whole', async () => {
   await withSuite('', async (page) => {
     await page.setViewport(1366, 768);
-    await sleep(200);
     await idle(page);
     const s = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
