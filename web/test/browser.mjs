@@ -332,9 +332,10 @@ class WebDriverTab {
       seen.unshift(now);
       const alike = (n) => seen.length >= n && seen.slice(1, n).every((s) => same(s, now));
       if (!before && alike(2)) return now;
-      if (before && !same(now, before) && alike(2) &&
-          frameOf(now)[0] === frameOf(before)[0] && frameOf(now)[1] === frameOf(before)[1])
-        return now;
+      // (A reading of a new window around the old view has another frame, even a negative one.)
+      const sameFrame = now.rect.width - now.inner[0] === before?.rect.width - before?.inner[0] &&
+                        now.rect.height - now.inner[1] === before?.rect.height - before?.inner[1];
+      if (before && !same(now, before) && alike(2) && sameFrame) return now;
       if (before && alike(10) && (now.inner[0] !== before.inner[0] || now.inner[1] !== before.inner[1])) return now;
       if (Date.now() - start > limitMs)
         throw new Error(`the window did not settle within ${limitMs} ms: ${JSON.stringify(now)}`);
