@@ -128,6 +128,8 @@
   recordCanvas.height = RECORD_H;
   const recordContext = recordCanvas.getContext('2d', { alpha: false });
   let recorder = null, askFrame = null, paintedAt = 0, repeater = 0;
+  // Whether the recorder has started, and the frames given to it since.
+  let taken = { started: false, frames: 0 };
   const recordButton = document.createElement('button');
   recordButton.type = 'button';
   recordButton.id = 'record';
@@ -144,6 +146,7 @@
     recordContext.imageSmoothingEnabled = false;
     recordContext.drawImage(chaoslab.picture(), 0, 0, 640, 350, 0, 0, RECORD_W, RECORD_H);
     askFrame();
+    if (taken.started) taken.frames++;
     paintedAt = performance.now();
   }
   chaoslab.onShow(paintFrame);
@@ -169,10 +172,18 @@
       if (e.data.size > 0) chunks.push(e.data);
     };
     // Chromium says "start" only once a frame has come; a frame now, and another then.
-    made.onstart = paintFrame;
+    made.onstart = () => {
+      if (recorder !== made) return;
+      taken = { started: true, frames: 0 };
+      paintFrame();
+    };
     made.onerror = (e) => chaoslab.refuse(`The recording failed: ${e.error?.message || 'the recorder stopped'}`);
     recorder = made;
-    made.start(1000);
+    taken = { started: false, frames: 0 };
+    // The whole file in one piece at the stop. Given a timeslice, Firefox may end a recording
+    // whose stop falls near a slice's end with an empty piece, say "stop", and hand the frames
+    // over after it or never: the file was lost.
+    made.start();
     const startedAt = performance.now();
     paintFrame();
     repeater = setInterval(() => {
@@ -229,5 +240,7 @@
   window.chaoslabLesson = {
     playing: () => playing,
     caption: () => (captionLine.hidden ? '' : captionLine.textContent.replace('\u00a0', '')),
+    // While a recording runs: whether its recorder has started, and the frames it was given since.
+    recording: () => (recorder ? { ...taken } : null),
   };
 })();

@@ -236,10 +236,19 @@ class PuppeteerTab {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel({ deltaY });
   }
-  setViewport(width, height) { return this.page.setViewport({ width, height }); }
+  async setViewport(width, height) {
+    await this.page.setViewport({ width, height });
+    await waitFor(this, (w, h) => innerWidth === w && innerHeight === h, 10000, `a view of ${width} x ${height}`,
+                  width, height);
+    await this.evaluate(LAID_OUT);
+  }
   async problems() { return this.errors; }
   close() { return this.page.close(); }
 }
+
+// Resolves once the page has been through two rendering updates: the resize event of a new view
+// and the resize observers have run by then, so what the page lays out at a new size is laid out.
+const LAID_OUT = () => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(true))));
 
 // The window's errors are collected by the page's own listeners, installed once it has loaded.
 const COLLECT_PROBLEMS = () => {
@@ -253,6 +262,16 @@ const COLLECT_PROBLEMS = () => {
     error(...args);
   };
 };
+
+// What a window's rect has around its view; a reading that gives no such frame is refused rather
+// than sized by (a rect of another moment than the view, or nonsense).
+function frameOf(state) {
+  const frame = [state.rect.width - state.inner[0], state.rect.height - state.inner[1]];
+  if (!(frame.every((f) => f >= 0 && f < 1000) && state.inner.every((v) => v > 0)))
+    throw new Error(`the window (${state.rect.width} x ${state.rect.height}) and its view ` +
+                    `(${state.inner[0]} x ${state.inner[1]}) give no frame to size it by`);
+  return frame;
+}
 
 class WebDriverTab {
   constructor(session) { this.session = session; }
@@ -275,13 +294,52 @@ class WebDriverTab {
   click(x, y) { return this.session.pointer('mouse', x, y); }
   wheel(x, y, deltaY) { return this.session.wheel(x, y, deltaY); }
   // The window's size is the view's and the window's frame: sized once, then by what is missing.
+  // The window takes a new size a while after the driver says it did, and the page sees it later
+  // still: each correction is reckoned from a window and a view that have both taken the size
+  // asked for (or one the window chose), never from a new window around the old view. A window
+  // that will not take the size (MiniBrowser is at least 447 wide) keeps the one it took: the view
+  // it has is handed back.
   async setViewport(width, height) {
-    for (let i = 0; i < 3; i++) {
-      const inner = await this.evaluate(() => [window.innerWidth, window.innerHeight]);
-      if (inner[0] === width && inner[1] === height) return;
-      const rect = await this.session.command('GET', '/window/rect');
-      await this.session.command('POST', '/window/rect', { width: rect.width + width - inner[0],
-                                                             height: rect.height + height - inner[1] });
+    let state = await this.windowState(null);
+    let asked = null;
+    for (let i = 0; i < 3 && !(state.inner[0] === width && state.inner[1] === height); i++) {
+      const frame = frameOf(state);
+      const ask = { width: width + frame[0], height: height + frame[1] };
+      if (asked && ask.width === asked.width && ask.height === asked.height) break;
+      await this.session.command('POST', '/window/rect', ask);
+      asked = ask;
+      state = await this.windowState({ rect: ask, inner: [width, height] }, state);
+    }
+    await this.evaluate(LAID_OUT);
+    return state.inner;
+  }
+  // The window's rect and the page's view: once they are what was asked for; else once the window
+  // has moved from where it was before and the view has followed it (the same frame around it as
+  // before, two readings alike), or the view is new and both have stood still for ten readings in
+  // a row (a frame of another size); with nothing asked, two readings alike.
+  async windowState(asked, before = null, limitMs = 10000) {
+    const read = async () => ({ rect: await this.session.command('GET', '/window/rect'),
+                                inner: await this.evaluate(() => [window.innerWidth, window.innerHeight]) });
+    const same = (a, b) => a.rect.width === b.rect.width && a.rect.height === b.rect.height &&
+                           a.inner[0] === b.inner[0] && a.inner[1] === b.inner[1];
+    const start = Date.now();
+    const seen = [];
+    for (;;) {
+      const now = await read();
+      if (asked && now.rect.width === asked.rect.width && now.rect.height === asked.rect.height &&
+          now.inner[0] === asked.inner[0] && now.inner[1] === asked.inner[1])
+        return now;
+      seen.unshift(now);
+      const alike = (n) => seen.length >= n && seen.slice(1, n).every((s) => same(s, now));
+      if (!before && alike(2)) return now;
+      // (A reading of a new window around the old view has another frame, even a negative one.)
+      const sameFrame = now.rect.width - now.inner[0] === before?.rect.width - before?.inner[0] &&
+                        now.rect.height - now.inner[1] === before?.rect.height - before?.inner[1];
+      if (before && !same(now, before) && alike(2) && sameFrame) return now;
+      if (before && alike(10) && (now.inner[0] !== before.inner[0] || now.inner[1] !== before.inner[1])) return now;
+      if (Date.now() - start > limitMs)
+        throw new Error(`the window did not settle within ${limitMs} ms: ${JSON.stringify(now)}`);
+      await sleep(50);
     }
   }
   async problems() { return (await this.evaluate(() => window.testProblems)) || []; }

@@ -136,14 +136,16 @@ function webmFacts(b) {
 }
 
 // A still screen (the menu) and a moving one (the hexagon game growing), each recorded for about
-// two seconds at a window whose shape is not 4:3.
+// two seconds, and a short one stopped a little after its first second, at a window whose shape
+// is not 4:3.
 const RECORDINGS = [
-  { name: 'a still screen', script: [] },
-  { name: 'a drawing that grows', script: ['type c', 'idle', 'type h', 'idle', 'type {enter}'] },
+  { name: 'a still screen', script: [], ms: 2000 },
+  { name: 'a drawing that grows', script: ['type c', 'idle', 'type h', 'idle', 'type {enter}'], ms: 2000 },
+  { name: 'a short one', script: [], ms: 1100 },
 ];
 
 test('the Record button records the screen at 4:3, with its duration, or says why it cannot', async (t) => {
-  for (const { name, script } of RECORDINGS) {
+  for (const { name, script, ms } of RECORDINGS) {
     await t.test(name, async () => {
       const page = await openSuite(engine, server.url);
       try {
@@ -171,7 +173,12 @@ test('the Record button records the screen at 4:3, with its duration, or says wh
         await record();
         assert.equal(await label(), 'Stop recording');
         const started = Date.now();
-        await sleep(2000);
+        await sleep(ms);
+        // Stopped only once the recorder has started and taken frames besides the first: a
+        // recorder slowed by a busy machine is still given its pictures.
+        await waitFor(page, () => chaoslabLesson.recording()?.started && chaoslabLesson.recording().frames >= 2,
+                      15000, 'the recorder to take frames')
+          .catch(async (e) => assert.fail(`${e.message}: ${JSON.stringify(await page.evaluate(() => chaoslabLesson.recording()))}`));
         await record();
         const seconds = (Date.now() - started) / 1000;
         await waitFor(page, () => window.chaoslabRecording, 10000, 'the recording')
@@ -188,7 +195,7 @@ test('the Record button records the screen at 4:3, with its duration, or says wh
         const facts = webmFacts(bytes);
         assert.ok(facts.width > 0 && facts.width * 3 === facts.height * 4, `the recording is ${facts.width} x ${facts.height}, not 4:3`);
         assert.ok(facts.duration !== null, 'the recording says no duration');
-        assert.ok(facts.duration > 1500 && facts.duration < seconds * 1000 + 500,
+        assert.ok(facts.duration > ms - 500 && facts.duration < seconds * 1000 + 500,
                   `the recording says it lasts ${facts.duration} ms, recorded for ${seconds} s`);
         assert.equal(await label(), 'Record');
       } finally {

@@ -274,7 +274,6 @@ test('the touch key strip types what the keys type, and fits a phone held either
     await t.test(`a phone of ${width} x ${height}`, async () => {
       await withSuite('?keys=on', async (page) => {
         await page.setViewport(width, height);
-        await sleep(200);
         const shape = await page.evaluate(() => {
           const box = (e) => e.getBoundingClientRect();
           const screen = box(document.getElementById('screen'));
@@ -312,7 +311,6 @@ test('the screen\'s text stands in a live region, as the native runner reads it'
 test('the screen is sharp at a scale that is not whole', async () => {
   await withSuite('', async (page) => {
     await page.setViewport(1366, 768);
-    await sleep(200);
     await idle(page);
     const s = await page.evaluate(() => {
       const canvas = document.getElementById('screen');
@@ -492,12 +490,16 @@ test('a long drawing gives the page its turn and shows as it grows', async (t) =
       await withSuite('', async (page) => {
         await play(page, start);
         await probeTurns(page);
-        await play(page, [go, 'wait 3000']);
+        await play(page, [go]);
+        // The picture shows as it grows: frames while the program still draws (30 a second when
+        // the machine is not busy; how many a second is measure.mjs's to tell, not a test's).
+        await waitFor(page, (n) => window.probe.frames >= n, 20000, `${frames} frames`, frames)
+          .catch(async (e) => assert.fail(`${name}: ${e.message}, ${await page.evaluate(() => window.probe.frames)} drawn`));
+        assert.ok(await page.evaluate(() => chaoslab.running() && !chaoslab.waiting()), `${name} ended before it showed ${frames} frames`);
         const probe = await page.evaluate(() => window.probe);
         // A page that never got its turn would stand still for the whole drawing; the bound leaves
         // room for a two-core machine running three browsers side by side.
         assert.ok(probe.worst < 250, `${name}: the page had no turn for ${probe.worst.toFixed(0)} ms`);
-        assert.ok(probe.frames >= frames, `${name}: only ${probe.frames} frames in 3 s (30 a second when the machine is not busy)`);
         await page.press('Escape');
         await idle(page);
       });
