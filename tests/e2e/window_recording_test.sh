@@ -8,35 +8,11 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 
 chaoslab=$(readlink -f "$1")
-workdir=$(realpath -m "$2")
-for tool in Xvfb xdotool identify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-rm -rf "$workdir"
-mkdir -p "$workdir/pictures"
-cd "$workdir" || exit 1
-
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>display.txt 2>xvfb.log &
-pids+=($!)
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.log)"
-DISPLAY=":$(head -n1 display.txt)"
-export DISPLAY
-export XDG_PICTURES_DIR="$workdir/pictures"
+# shellcheck source=tests/e2e/x_server.sh
+. "$(dirname "$0")/x_server.sh"
+x_test_setup "$2" xdotool identify
+# shellcheck disable=SC2119  # the server takes no options here
+start_x_server
 
 "$chaoslab" keyprobe >chaoslab.out 2>chaoslab.err &
 display_pid=$!

@@ -14,39 +14,14 @@ set -uo pipefail
 export LC_ALL=C.UTF-8
 
 chaoslab=$(readlink -f "$1")
-workdir=$(realpath -m "$2")
-for tool in Xvfb xdotool xmodmap import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+# shellcheck source=tests/e2e/x_server.sh
+. "$(dirname "$0")/x_server.sh"
+x_test_setup "$2" xdotool xmodmap import
 
-rm -rf "$workdir"
-mkdir -p "$workdir/pictures"
-cd "$workdir" || exit 1
-
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# A private X server on a free display number.
 # No key repeats of its own: on a loaded machine a key held between xdotool's press and release
 # past the repeat delay would type twice. No reset when its last client goes: the key bound below
 # stays bound while no window is open.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 -noreset 3>display.txt \
-  2>xvfb.log &
-pids+=($!)
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-[ -s display.txt ] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$(head -n1 display.txt)"
-export XDG_PICTURES_DIR="$workdir/pictures"
+start_x_server -ardelay 60000 -noreset
 
 # 'é' has no key of its own on the server's keyboard. xdotool would bind it to a spare key only
 # while it types it, and a window that reads the key later than that reads it unbound: it is
