@@ -35,6 +35,10 @@ class page_stage final : public display::lesson_stage {
  public:
   void speed(std::uint32_t rate) override { chaoslab_stage_speed(static_cast<int>(rate)); }
   std::string save(const display::script_command& c) override {
+    if (c.what == display::script_command::kind::numbers) {
+      chaoslab_stage_note("chaoslab: the page writes no numbers yet; the lesson goes on");
+      return "";
+    }
     const std::string note = "chaoslab: the page writes no files (" +
                              std::string(display::command_word(c.what)) + " " + c.file +
                              "); the lesson goes on";

@@ -25,6 +25,8 @@ void lesson_player::speed(std::uint32_t rate) {
 
 std::string lesson_player::save(const script_command& c) {
   std::string error;
+  if (c.what == script_command::kind::numbers)
+    return fault("line " + std::to_string(c.line) + ": the window's lessons write no numbers yet");
   return save_screen(c, vm_, error) ? "saved " + c.file : fault(error);
 }
 

@@ -54,6 +54,9 @@ std::int64_t now_us() {
 constexpr std::int64_t blink_half_period_us = 267000;
 // A message in the title bar (where a screenshot went) stays this long.
 constexpr std::int64_t title_message_us = 4000000;
+// How long Ctrl+F7 waits for the program to write its numbers; a program that looks at the
+// keyboard answers within a frame.
+constexpr std::int64_t numbers_wait_us = 2000000;
 
 // CHAOSLAB_TRACE=1 prints when keys arrive and frames are shown, for measuring latency.
 bool tracing() {
@@ -304,6 +307,10 @@ class window {
         show_message(save_screenshot(vm_, screenshot_directory(), running_name(vm_, name_)));
       return;
     }
+    if (ctrl && key.keysym.scancode == SDL_SCANCODE_F7) {
+      if (key.repeat == 0) show_message(save_numbers());
+      return;
+    }
     if (ctrl && key.keysym.scancode == SDL_SCANCODE_F6) {
       if (key.repeat == 0)
         show_message(start_or_stop(recording_, vm_, screenshot_directory(),
@@ -334,6 +341,48 @@ class window {
   }
 
   bool lesson_playing() const { return lesson_ != nullptr && lesson_->playing(); }
+
+  // Ctrl+F7: the running program writes its numbers table beside the screenshots.
+  std::string save_numbers() {
+    std::string path, error;
+    const auto write = [this](const std::string& p, std::string& e) { return ask_numbers(p, e); };
+    if (!write_new_file(screenshot_directory(), running_name(vm_, name_), ".csv", write, path,
+                        error))
+      return "numbers not saved: " + failure_reason(error);
+    std::string message = "numbers saved to " + path;
+    if (vm_.numbers_dropped > 0)
+      message += " (the newest " + std::to_string(vm_.numbers_rows) + " rows; " +
+                 std::to_string(vm_.numbers_dropped) + " older ones dropped)";
+    return message;
+  }
+
+  // Asks the program for its table at `path`, never over a file there; it answers at its next
+  // look at the keyboard, which the wake below brings about when it waits for a key.
+  bool ask_numbers(const std::string& path, std::string& error) {
+    errno = 0;
+    if (path.size() >= sizeof vm_.numbers_path) {
+      error = "cannot write " + path + ": the path is too long";
+      return false;
+    }
+    std::memcpy(vm_.numbers_path, path.c_str(), path.size() + 1);
+    vm_.numbers_replace = 0;
+    const std::uint32_t asked = vm_.numbers_asked.load(std::memory_order_relaxed) + 1;
+    vm_.numbers_asked.store(asked, std::memory_order_release);
+    platform::wake_all(vm_.key_head);
+    const std::int64_t until = now_us() + numbers_wait_us;
+    for (std::uint32_t answered = vm_.numbers_answered.load(std::memory_order_acquire);
+         answered != asked; answered = vm_.numbers_answered.load(std::memory_order_acquire)) {
+      if (now_us() >= until || program_gone_) {
+        error = running_name(vm_, name_) + " is busy and gave no numbers";
+        return false;
+      }
+      platform::wait_on(vm_.numbers_answered, answered, until - now_us());
+    }
+    if (vm_.numbers_written != 0) return true;
+    errno = vm_.numbers_error;
+    error = vm_.numbers_reply;
+    return false;
+  }
 
   void show_message(const std::string& message) {
     if (message.empty()) return;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window under Xvfb: real key events typed with xdotool reach keyprobe as the machine's key
 # codes (its check screen turns green and blue only for exactly the right codes), the screen is
-# shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5 and Ctrl+F6 (a recording)
-# for itself, a lesson plays with the teacher's keys and gives the keyboard back, closing or
-# killing the display leaves no process behind, and a program killed while it draws ends the
+# shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5, Ctrl+F6 (a recording)
+# and Ctrl+F7 (numbers) for itself, a lesson plays with the teacher's keys and gives the keyboard
+# back, closing or killing the display leaves no process behind, and a program killed while it draws ends the
 # display with its signal.
 # It waits for each state it needs (a picture, a title) rather than for a fixed time, so a busy
 # machine makes it slower, never wrong.
@@ -181,6 +181,13 @@ recordings=(pictures/keyprobe-*.gif)
 [ -f "${recordings[0]}" ] || fail "Ctrl+F6 saved no recording"
 frames=$(identify -format '%W:%H ' "${recordings[0]}")
 [[ $frames == "1280:960 1280:960 "* ]] || fail "the recording is not 1280x960 with frames: $frames"
+
+# ---- Ctrl+F7 asks the program for its numbers; keyprobe keeps none, and the title says so
+xdotool key ctrl+F7
+title_until "keyprobe - numbers not saved: keyprobe keeps no numbers*" ||
+  fail "Ctrl+F7 gave no word of keyprobe's numbers: the title reads \"$(xdotool getwindowname "$window")\""
+numbers=(pictures/keyprobe-*.csv)
+[ ! -e "${numbers[0]}" ] || fail "Ctrl+F7 wrote ${numbers[0]} for a program that keeps no numbers"
 
 # ---- closing the display ends the program and its guard
 children=$(children_of "$display_pid")
