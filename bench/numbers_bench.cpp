@@ -67,9 +67,16 @@ void write_table(benchmark::State& state, const platform::numbers_table& t) {
 }
 
 void million_lorenz_rows(benchmark::State& state) { write_table(state, lorenz_like()); }
+// The text alone, without the file: what the page's download costs.
+void million_lorenz_rows_text(benchmark::State& state) {
+  const platform::numbers_table t = lorenz_like();
+  for (auto _ : state) benchmark::DoNotOptimize(t.csv());
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.rows()));
+}
 void million_cornerhop_rows(benchmark::State& state) { write_table(state, cornerhop_like()); }
 
 BENCHMARK(million_lorenz_rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(million_lorenz_rows_text)->Unit(benchmark::kMillisecond);
 BENCHMARK(million_cornerhop_rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

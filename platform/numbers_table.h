@@ -4,8 +4,10 @@
 // it as CSV. Private to the machine; a program reaches it through machine::numbers_columns and
 // machine::numbers_row.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +25,18 @@ struct numbers_column {
 
 class numbers_table {
  public:
-  // The newest rows a table keeps; older ones are dropped and counted.
+  // The newest rows a table keeps; older ones are dropped and counted. The page's module has
+  // fixed memory, which must hold the widest table (mm's, 72 bytes a row) with its CSV (up to
+  // 223 bytes a row) beside the programs: there a table keeps half a million.
+#ifdef __EMSCRIPTEN__
+  static constexpr std::uint64_t capacity = 500000;
+#else
   static constexpr std::uint64_t capacity = 1000000;
+#endif
+  // Rows are kept in chunks of this many, each one allocation, taken as the rows come.
+  static constexpr std::uint64_t chunk_rows = 8192;
+  // Rows made into text in one piece of work, natively one core's.
+  static constexpr std::uint64_t csv_block_rows = 65536;
 
   // Starts a table of these columns; the same columns again keep the rows there.
   void set_columns(std::initializer_list<numbers_column> columns);
@@ -37,11 +49,23 @@ class numbers_table {
   // The table as RFC 4180 CSV in UTF-8: the header row, then the rows kept, oldest first, each
   // ending in CR LF.
   std::string csv() const;
+  // The most bytes csv() can take, from the columns' kinds and the rows kept.
+  std::size_t csv_bound() const;
+  // The bytes the rows take now (the chunks allocated).
+  std::size_t bytes_kept() const { return chunks_.size() * chunk_rows * row_bytes_; }
 
  private:
+  // A row is packed: each column at its kind's type (int64, float, double) at its offset.
   std::vector<numbers_column> columns_;
-  std::vector<double> values_;  // rows_ rows of columns_.size() values, a ring once full
+  std::vector<std::size_t> offsets_;
+  std::size_t row_bytes_ = 0;
+  std::vector<std::unique_ptr<std::byte[]>> chunks_;  // a ring of capacity rows once full
   std::uint64_t rows_ = 0, first_ = 0, dropped_ = 0;
+
+  std::byte* row_at(std::uint64_t place) const {
+    return chunks_[static_cast<std::size_t>(place / chunk_rows)].get() +
+           static_cast<std::size_t>(place % chunk_rows) * row_bytes_;
+  }
 };
 
 // A field as CSV writes it: quoted (quotes doubled) when it holds a comma, a quote or a line end.
