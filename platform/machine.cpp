@@ -54,7 +54,11 @@ machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
   changed();
 }
 
-machine::~machine() { clock_.set_request_server({}); }
+machine::~machine() {
+  clock_.set_request_server({});
+  // A CSV the page has not taken goes with the program.
+  vm_.numbers_text_address = vm_.numbers_text_size = 0;
+}
 
 void machine::wait_for_pace() {
   const std::uint32_t rate = vm_.pace_rate.load(std::memory_order_relaxed);

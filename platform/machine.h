@@ -314,8 +314,9 @@ class machine {
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
-  void pass_over_mouse();  // mouse events before the next key are dropped
-  void serve_numbers();    // writes the table where the display asked, and answers
+  void pass_over_mouse();                  // mouse events before the next key are dropped
+  void serve_numbers();                    // writes the table where the display asked, and answers
+  void keep_numbers(std::uint32_t asked);  // the table as CSV in memory, named in video memory
   // The prompt and its answer, asked again until `taken` accepts the typed line; "Redo from
   // start" on the next line, or at `redo_at` (row, column) with the prompt asked again in place.
   std::string ask(std::string_view prompt, std::size_t longest,
@@ -339,6 +340,7 @@ class machine {
   std::string command_line_;
   drawing d_;
   numbers_table numbers_;
+  std::string numbers_text_;  // the CSV the page has not yet taken
   std::unique_ptr<state> s_;
 };
 

@@ -12,7 +12,17 @@ void machine::numbers_columns(std::initializer_list<numbers_column> columns) {
 
 void machine::serve_numbers() {
   const std::uint32_t asked = vm_.numbers_asked.load(std::memory_order_acquire);
-  if (asked == vm_.numbers_answered.load(std::memory_order_relaxed)) return;
+  const std::uint32_t answered = vm_.numbers_answered.load(std::memory_order_relaxed);
+  if (!numbers_text_.empty() && vm_.numbers_taken.load(std::memory_order_acquire) == answered) {
+    // The page has its copy: the text goes.
+    vm_.numbers_text_address = vm_.numbers_text_size = 0;
+    std::string().swap(numbers_text_);
+  }
+  if (asked == answered) return;
+  if (vm_.numbers_in_memory != 0) {
+    keep_numbers(asked);
+    return;
+  }
   std::string why;
   const std::string path(vm_.numbers_path, strnlen(vm_.numbers_path, sizeof vm_.numbers_path));
   bool written = false;
@@ -27,6 +37,22 @@ void machine::serve_numbers() {
   vm_.numbers_rows = written ? numbers_.rows() : 0;
   vm_.numbers_dropped = written ? numbers_.dropped() : 0;
   std::snprintf(vm_.numbers_reply, sizeof vm_.numbers_reply, "%s", why.c_str());
+  vm_.numbers_answered.store(asked, std::memory_order_release);
+  wake_all(vm_.numbers_answered);
+}
+
+void machine::keep_numbers(std::uint32_t asked) {
+  std::string().swap(numbers_text_);  // an earlier text the page never took
+  const bool kept = numbers_.has_columns();
+  if (kept) numbers_text_ = numbers_.csv();
+  vm_.numbers_text_address = kept ? reinterpret_cast<std::uintptr_t>(numbers_text_.data()) : 0;
+  vm_.numbers_text_size = numbers_text_.size();
+  vm_.numbers_written = kept ? 1 : 0;
+  vm_.numbers_error = 0;
+  vm_.numbers_rows = kept ? numbers_.rows() : 0;
+  vm_.numbers_dropped = kept ? numbers_.dropped() : 0;
+  std::snprintf(vm_.numbers_reply, sizeof vm_.numbers_reply, "%s",
+                kept ? "" : (module_ + " keeps no numbers").c_str());
   vm_.numbers_answered.store(asked, std::memory_order_release);
   wake_all(vm_.numbers_answered);
 }
