@@ -2,6 +2,7 @@
 // is answered, kept, and drawn again from what was kept.
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,7 +47,8 @@ mm::mm(platform::machine& m) : m_(m) {
                       {"pixel y", numbers_kind::whole},
                       {"point x", numbers_kind::real},
                       {"point y", numbers_kind::real},
-                      {"count", numbers_kind::whole}});
+                      {"count", numbers_kind::whole},
+                      {"orbit step", numbers_kind::whole}});
 }
 
 mm::~mm() = default;
@@ -189,7 +191,7 @@ void mm::note_row(int y) {
     const point p = pixel_point(view_, x, y);
     m_.numbers_row({view_.centre_x, view_.centre_y, view_.width, static_cast<double>(n),
                     static_cast<double>(x), static_cast<double>(y), p.x, p.y,
-                    static_cast<double>(counts_[at(x, y)].count)});
+                    static_cast<double>(counts_[at(x, y)].count), NAN});
   }
 }
 

@@ -26,8 +26,8 @@ struct numbers_column {
 class numbers_table {
  public:
   // The newest rows a table keeps; older ones are dropped and counted. The page's module has
-  // fixed memory, which must hold the widest table (mm's, 72 bytes a row) with its CSV (up to
-  // 223 bytes a row) beside the programs: there a table keeps half a million.
+  // fixed memory, which must hold the widest table (mm's, 80 bytes a row) with its CSV (up to
+  // 246 bytes a row) beside the programs: there a table keeps half a million.
 #ifdef __EMSCRIPTEN__
   static constexpr std::uint64_t capacity = 500000;
 #else
