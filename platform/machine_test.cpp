@@ -959,8 +959,10 @@ TEST(numbers, kept_in_memory_for_the_page_until_taken) {
   ASSERT_TRUE(ask());
   ASSERT_EQ(vm.numbers_written, 1U);
   ASSERT_NE(vm.numbers_text_address, 0U);
-  const std::string text(reinterpret_cast<const char*>(vm.numbers_text_address),
-                         static_cast<std::size_t>(vm.numbers_text_size));
+  // Read where the page reads it: the address the program named.
+  const auto* at = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+      static_cast<std::uintptr_t>(vm.numbers_text_address));
+  const std::string text(at, static_cast<std::size_t>(vm.numbers_text_size));
   EXPECT_EQ(text, "n,x\r\n1,0.5\r\n2,0.25\r\n");
   EXPECT_EQ(vm.numbers_rows, 2U);
   // Asked again before taking it: a new text in its place.

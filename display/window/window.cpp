@@ -24,6 +24,7 @@
 #include "display/pictures/screenshot.h"
 #include "display/script/headless_runner.h"
 #include "display/script/lesson_player.h"
+#include "display/script/numbers_request.h"
 #include "display/script/script.h"
 #include "display/window/bell.h"
 #include "display/window/change_watch.h"
@@ -357,31 +358,11 @@ class window {
   }
 
   // Asks the program for its table at `path`, never over a file there; it answers at its next
-  // look at the keyboard, which the wake below brings about when it waits for a key.
+  // look at the keyboard, which the request's wake brings about when it waits for a key.
   bool ask_numbers(const std::string& path, std::string& error) {
-    errno = 0;
-    if (path.size() >= sizeof vm_.numbers_path) {
-      error = "cannot write " + path + ": the path is too long";
-      return false;
-    }
-    std::memcpy(vm_.numbers_path, path.c_str(), path.size() + 1);
-    vm_.numbers_replace = 0;
-    const std::uint32_t asked = vm_.numbers_asked.load(std::memory_order_relaxed) + 1;
-    vm_.numbers_asked.store(asked, std::memory_order_release);
-    platform::wake_all(vm_.key_head);
-    const std::int64_t until = now_us() + numbers_wait_us;
-    for (std::uint32_t answered = vm_.numbers_answered.load(std::memory_order_acquire);
-         answered != asked; answered = vm_.numbers_answered.load(std::memory_order_acquire)) {
-      if (now_us() >= until || program_gone_) {
-        error = running_name(vm_, name_) + " is busy and gave no numbers";
-        return false;
-      }
-      platform::wait_on(vm_.numbers_answered, answered, until - now_us());
-    }
-    if (vm_.numbers_written != 0) return true;
-    errno = vm_.numbers_error;
-    error = vm_.numbers_reply;
-    return false;
+    return display::ask_numbers(
+        vm_, path, false, numbers_wait_us, [this] { return program_gone_; },
+        running_name(vm_, name_), error);
   }
 
   void show_message(const std::string& message) {

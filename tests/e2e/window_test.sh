@@ -205,13 +205,16 @@ kill -KILL "$display_pid"
 wait "$display_pid" 2>/dev/null
 for c in $children; do gone_soon "$c" || fail "process $c outlived the killed display"; done
 
-# ---- a lesson: it waits at a pause for Space, keeps other keys from the program, and Esc gives
-# the keyboard back
-printf 'caption Waiting for the teacher\nidle\npause\ncaption Gone on\ntype g\nidle\npause\n' \
+# ---- a lesson: it asks for the numbers as the runner does, waits at a pause for Space, keeps
+# other keys from the program, and Esc gives the keyboard back
+printf 'caption Waiting for the teacher\nidle\nnumbers probe.csv\npause\ncaption Gone on\ntype g\nidle\npause\n' \
   >lesson.script
 start_display --play lesson.script
 title_until "keyprobe - Waiting for the teacher (Space goes on)" ||
   fail "the lesson does not wait at its pause: $(xdotool getwindowname "$window")"
+grep -q "chaoslab: line 3: keyprobe keeps no numbers" chaoslab.err ||
+  fail "the lesson's numbers gave no word of keyprobe's answer: $(cat chaoslab.err)"
+[ ! -e probe.csv ] || fail "the lesson wrote probe.csv for a program that keeps no numbers"
 # Kept from the program: keyprobe would end at q, before the g the lesson types after Space.
 xdotool key q space
 title_until "keyprobe - Gone on (Space goes on)" ||
