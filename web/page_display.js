@@ -428,7 +428,7 @@
     }
     if (e.ctrlKey && e.key === 'F7') {
       e.preventDefault();
-      if (!e.repeat) saveNumbers();
+      if (!e.repeat) saveNumbers('');
       return;
     }
     if (key === LEAVE_KEY && !e.ctrlKey && !e.altKey && !e.metaKey) {
@@ -827,14 +827,15 @@
   let numbersAsked = null, numbersName = '', numbersTimer = 0;
   const store32 = (at, value) => Atomics.store(Module.HEAPU32, at >> 2, value);
 
-  function saveNumbers() {
+  // name: the file's name (a lesson's numbers command), else PROGRAM-YYYYMMDD-HHMMSS.csv.
+  function saveNumbers(name) {
     if (!ready) return;
     if (!running) {
       holdStatus('numbers not saved: no program is running');
       return;
     }
     if (numbersAsked !== null) return;  // the CSV asked for is on its way
-    numbersName = (shownTitle || 'chaoslab') + '-' + stamp() + '.csv';
+    numbersName = name || (shownTitle || 'chaoslab') + '-' + stamp() + '.csv';
     numbersAsked = (u32(N.asked) + 1) >>> 0;
     store32(N.inMemory, 1);
     store32(N.asked, numbersAsked);
@@ -887,7 +888,7 @@
   lookers.push(takeNumbers);
 
   document.getElementById('numbers').addEventListener('click', () => {
-    saveNumbers();
+    saveNumbers('');
     canvas.focus();
   });
 
@@ -941,6 +942,7 @@
     title: () => readTitle(),
     status: () => status.textContent,
     say: (text) => showStatus(text),  // a passing message under the screen, for the page's parts
+    saveNumbers: (name) => saveNumbers(name),  // the running program's numbers, downloaded
     refuse: (text) => holdStatus(text),  // a refusal under the screen, until the next key or click
     picture: () => source,  // the screen at its own size as shown, the cursor with it
     onShow: (fn) => showers.push(fn),
