@@ -34,7 +34,15 @@ bool column_done(double population, std::int16_t iteration) {
   return population > 1000 || population < -1000 || iteration > 255;
 }
 
-bifurcate::bifurcate(platform::machine& m) : m_(m) {}
+bifurcate::bifurcate(platform::machine& m) : m_(m) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"diagram", numbers_kind::whole},
+                      {"pixel x", numbers_kind::whole},
+                      {"pixel y", numbers_kind::whole},
+                      {"B", numbers_kind::real},
+                      {"iteration", numbers_kind::whole},
+                      {"population (fraction of the most)", numbers_kind::real}});
+}
 
 // ------------------------------------------------------------------------------ main flow
 
@@ -86,7 +94,12 @@ void bifurcate::compute_column() {
   do {
     population_ = next_population(population_, b_value_);
     const std::int32_t y = population_row(population_);
-    if (is_plotted(iteration_, y, column_)) m_.plot(column_, y, colour::white);
+    if (is_plotted(iteration_, y, column_)) {
+      m_.plot(column_, y, colour::white);
+      m_.numbers_row({static_cast<double>(diagram_number_), static_cast<double>(column_),
+                      static_cast<double>(y), b_value_, static_cast<double>(iteration_),
+                      population_});
+    }
     iteration_ = static_cast<std::int16_t>(iteration_ + 1);
   } while (!column_done(population_, iteration_));
 }

@@ -36,3 +36,23 @@ endfunction()
 # back to it (EXPECT "back.txt=${CHAOSLAB_MENU_TITLE}"): its title. The menu's whole screen is its
 # own test's; it changes with every entry programs.list adds.
 set(CHAOSLAB_MENU_TITLE "The CHAOS Lab")
+
+# The numbers behind a program's pictures: the headless runner plays SCRIPT on PROGRAM, which
+# writes CSV (its `numbers FILE` command), and tests/numbers_check.py reads that file with
+# Python's csv module and compares it, value for value, with its own model of MODEL.
+#   ARGS args...   the program's own arguments, after its name
+function(chaoslab_numbers_test name program script csv model)
+  cmake_parse_arguments(T "" "" "ARGS" ${ARGN})
+  string(REPLACE ";" "|" arguments "${T_ARGS}")
+  if(NOT CHAOSLAB_HAS_DISPLAY)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:chaoslab> -DPROGRAM=${program}
+                   -DSCRIPT=${script} -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/e2e/${name}
+                   -DCSV=${csv} -DMODEL=${model} -DPYTHON=${Python3_EXECUTABLE}
+                   "-DARGS=${arguments}"
+                   -DCHECKER=${PROJECT_SOURCE_DIR}/tests/numbers_check.py
+                   -P ${PROJECT_SOURCE_DIR}/tests/run_numbers_test.cmake)
+endfunction()

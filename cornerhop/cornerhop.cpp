@@ -142,6 +142,13 @@ int entry(platform::machine& m) { return cornerhop(m).run(); }
 cornerhop::cornerhop(platform::machine& m) : m_(m) {}
 
 int cornerhop::run() {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"corners", numbers_kind::whole},
+                      {"fraction", numbers_kind::single},
+                      {"step", numbers_kind::whole},
+                      {"corner", numbers_kind::whole},
+                      {"x (pixel)", numbers_kind::single},
+                      {"y (pixel)", numbers_kind::single}});
   for (;;) {
     show_main_menu();
     std::string key;
@@ -207,6 +214,11 @@ void cornerhop::set_speed() {
 
 // ------------------------------------------------------------------------------ classic game
 
+void cornerhop::note_move(float corners, float fraction, long long step, int corner, point p) {
+  m_.numbers_row(
+      {corners, fraction, static_cast<double>(step), static_cast<double>(corner), p.x, p.y});
+}
+
 void cornerhop::idle_for_speed() {
   m_.idle_steps(platform::round_half_even(static_cast<double>(speed_) * 1000, 0, 1000000));
 }
@@ -227,11 +239,12 @@ void cornerhop::play_triangle_game(const std::string& kind) {
     const float corners = 3;
     float fraction = 0.5f;
     if (kind == "F") ask_fraction(fraction);
-    for (;;) {
+    for (long long step = 1;; ++step) {
       idle_for_speed();
       m_.plot(p.x, p.y);
       const int corner = pick_corner(m_.random_unit(), corners);
       p = triangle_move(corner, fraction, p);
+      note_move(corners, fraction, step, corner, p);
       key = m_.poll_key();
       if (key == escape_key || (key == enter_key && kind == "F")) break;
     }
@@ -271,7 +284,7 @@ void cornerhop::track_game() {
   const float corners = 3;
   m_.set_cursor(20, 63);
   m_.print_text("<- start point", end_line);
-  for (;;) {
+  for (long long step = 1;; ++step) {
     m_.set_cursor(20, 2);
     m_.print_text("locate half way to:", stay);
     const int corner = pick_corner(m_.random_unit(), corners);
@@ -285,6 +298,7 @@ void cornerhop::track_game() {
     p = track_move(corner, p);
     p.x = std::floor(p.x + 0.5f);
     p.y = std::floor(p.y + 0.5f);
+    note_move(corners, 0.5f, step, corner, p);
     m_.set_cursor(23, 7);
     m_.print_text("<space, Esc>", stay);
     std::string key;
@@ -333,11 +347,12 @@ void cornerhop::square_game() {
   }
   m_.clear_view();
   point p{300, 150};
-  for (;;) {
+  for (long long step = 1;; ++step) {
     idle_for_speed();
     m_.plot(p.x, p.y, 15);
     const int corner = pick_corner(m_.random_unit(), 4);
     p = square_move(corner, p);
+    note_move(4, 0.5f, step, corner, p);
     const std::string key = m_.poll_key();
     if (key == escape_key || key == enter_key) break;
   }
@@ -355,10 +370,11 @@ void cornerhop::hexagon_game() {
   m_.clear_view();
   point p{250, 100};
   const float corners = 6;
-  for (;;) {
+  for (long long step = 1;; ++step) {
     m_.plot(p.x, p.y, 15);
     const int corner = pick_corner(m_.random_unit(), corners);
     p = hexagon_move(corner, p);
+    note_move(corners, 0.5f, step, corner, p);
     const std::string key = m_.poll_key();
     if (key == escape_key || key == enter_key) break;
   }

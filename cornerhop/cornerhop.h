@@ -39,6 +39,8 @@ class cornerhop {
   void play_triangle_game(const std::string& kind);  // "P": half way; "F": a typed fraction
   void ask_fraction(float& fraction);
   void idle_for_speed();  // the speed x 1000 counting steps before each point
+  // A row of the numbers: the game's rule (its corners and fraction), the move and where it led.
+  void note_move(float corners, float fraction, long long step, int corner, point p);
 
   // ---- tracking game ----
   void track_game();

@@ -45,9 +45,10 @@ TEST(display_usage, every_script_command_it_names_is_one_the_runner_takes) {
     std::istringstream words(form);
     for (std::string w; words >> w;) {
       // A file of the command's own kind.
-      const std::string file = line == "text"     ? "notes.txt"
-                               : line == "record" ? "run.gif"
-                                                  : "a.png";
+      const std::string file = line == "text"      ? "notes.txt"
+                               : line == "record"  ? "run.gif"
+                               : line == "numbers" ? "run.csv"
+                                                   : "a.png";
       const std::string example = w == "TEXT"    ? "{enter}"
                                   : w == "MS"    ? "250"
                                   : w == "FILE"  ? file

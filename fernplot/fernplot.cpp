@@ -68,7 +68,19 @@ bool fern_pixel(const placed& p, int& x, int& y) {
 
 // ------------------------------------------------------------------------------ the program
 
-fernplot::fernplot(platform::machine& m) : m_(m) {}
+fernplot::fernplot(platform::machine& m) : m_(m) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"view", numbers_kind::whole},
+                      {"move", numbers_kind::whole},
+                      {"transformation", numbers_kind::whole},
+                      {"x", numbers_kind::real},
+                      {"y", numbers_kind::real},
+                      {"z", numbers_kind::real},
+                      {"placed x", numbers_kind::whole},
+                      {"placed y", numbers_kind::whole},
+                      {"pixel x", numbers_kind::whole},
+                      {"pixel y", numbers_kind::whole}});
+}
 
 int entry(platform::machine& m) { return fernplot(m).run(); }
 
@@ -181,7 +193,14 @@ void fernplot::plot_fern() {
     y_ = moved.y;
     z_ = moved.z;
     int sx = 0, sy = 0;
-    if (fern_pixel(project(moved, axes_), sx, sy)) m_.plot(sx, sy, ink);
+    const placed at = project(moved, axes_);
+    const bool shown = fern_pixel(at, sx, sy);
+    if (shown) m_.plot(sx, sy, ink);
+    // A point off the screen has no pixel: "nan" in the spreadsheet.
+    m_.numbers_row({static_cast<double>(fern_ + 1), static_cast<double>(point_count_),
+                    static_cast<double>(transform_), x_, y_, z_, static_cast<double>(at.px),
+                    static_cast<double>(at.py), shown ? static_cast<double>(sx) : NAN,
+                    shown ? static_cast<double>(sy) : NAN});
   }
 }
 

@@ -55,6 +55,9 @@ int growthlab::step_row() const {
 // ------------------------------------------------------------------------------ main flow
 
 int growthlab::run() {
+  m_.numbers_columns({{"B", platform::numbers_kind::single},
+                      {"generation", platform::numbers_kind::whole},
+                      {"population (fraction of the most)", platform::numbers_kind::single}});
   for (;;) {
     show_title_screen();
     if (key_ == escape_key) break;
@@ -163,6 +166,7 @@ void growthlab::plot_generations() {
   for (int g = 1; g <= generation_count_; ++g) {
     population_ = next_population(population_, growth_b_);
     pop_values_[static_cast<std::size_t>(g)] = population_;
+    m_.numbers_row({growth_b_, static_cast<double>(g), population_});
     x = x + 5.62f;
     const float y = population_row(population_);
     if (lines_on_ == 1) {

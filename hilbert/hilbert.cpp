@@ -150,7 +150,22 @@ std::int64_t segment_pause_us(int order, int speed) {
 
 int entry(platform::machine& m) { return hilbert(m).run(); }
 
-hilbert::hilbert(platform::machine& m) : m_(m) {}
+hilbert::hilbert(platform::machine& m) : m_(m) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"order", numbers_kind::whole},
+                      {"segment", numbers_kind::whole},
+                      {"cell x", numbers_kind::whole},
+                      {"cell y", numbers_kind::whole},
+                      {"pixel x", numbers_kind::whole},
+                      {"pixel y", numbers_kind::whole}});
+}
+
+void hilbert::note_point(const std::vector<cell>& cells, const std::vector<pixel>& points,
+                         std::size_t k) {
+  m_.numbers_row({static_cast<double>(order_), static_cast<double>(k),
+                  static_cast<double>(cells[k].x), static_cast<double>(cells[k].y),
+                  static_cast<double>(points[k].x), static_cast<double>(points[k].y)});
+}
 
 int hilbert::run() {
   for (;;) {
@@ -324,8 +339,10 @@ int hilbert::segment_colour(std::size_t to) const {
 
 std::string hilbert::draw_order() {
   const std::vector<pixel> points = screen_points(order_);
+  const std::vector<cell> cells = curve_cells(order_);
   const auto segments = static_cast<long long>(points.size()) - 1;
   hurry_ = false;
+  note_point(cells, points, 0);
   if (copies_ && order_ == 1) {
     // The copies of order 0 are single points: mark them, each in its copy's colour.
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -340,6 +357,7 @@ std::string hilbert::draw_order() {
     const auto to = static_cast<std::size_t>(k);
     m_.draw_line(points[to - 1].x, points[to - 1].y, points[to].x, points[to].y,
                  segment_colour(to));
+    note_point(cells, points, to);
     // The count follows every segment that is paused on, else every 64th.
     const bool paced = !hurry_ && segment_pause_us(order_, speed_) >= 1000;
     if (k == segments || paced || (!hurry_ && k % 64 == 0)) show_count(k, segments);

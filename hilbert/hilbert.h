@@ -95,6 +95,8 @@ class hilbert {
   std::string wait_command();           // the cue, until Enter, R, E, C, Q or Esc
   bool adjust(const std::string& key);  // F, S, Y and N; true when the key was one of them
   int segment_colour(std::size_t to) const;
+  // Point k of the order being drawn as a row of the numbers (k = 0 is where the curve starts).
+  void note_point(const std::vector<cell>& cells, const std::vector<pixel>& points, std::size_t k);
 
   // ---- explanation ----
   void explain();

@@ -136,7 +136,40 @@ void walk_generator(turtle& t, double x1, double y1, double x2, double y2, gener
 
 // ------------------------------------------------------------------------------ the curve
 
-koch_curve::koch_curve(platform::machine& m) : m_(m) { fill_model(); }
+koch_curve::koch_curve(platform::machine& m) : m_(m) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"level", numbers_kind::whole},
+                      {"segments", numbers_kind::whole},
+                      {"segment", numbers_kind::whole},
+                      {"segment length", numbers_kind::real},
+                      {"perimeter", numbers_kind::real},
+                      {"corner x", numbers_kind::real},
+                      {"corner y", numbers_kind::real},
+                      {"pixel x", numbers_kind::whole},
+                      {"pixel y", numbers_kind::whole}});
+  fill_model();
+}
+
+void koch_curve::start_numbers() {
+  // Each side grows by 4/3 a level; the sides of the initiator differ by a little.
+  double sides = 0;
+  for (int i = 0; i < initiator_sides_; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const double dx = init_x2_[s] - init_x1_[s], dy = init_y2_[s] - init_y1_[s];
+    sides += std::sqrt(dx * dx + dy * dy);
+  }
+  level_perimeter_ = sides * std::pow(4.0 / 3.0, level);
+  level_segments_ = initiator_sides_;
+  for (int l = 0; l < level; ++l) level_segments_ *= generator_points_ - 1;
+  corner_ = 0;
+}
+
+void koch_curve::note_corner(double x, double y, double length) {
+  ++corner_;
+  m_.numbers_row({static_cast<double>(level), static_cast<double>(level_segments_),
+                  static_cast<double>(corner_), length, level_perimeter_, x, y,
+                  static_cast<double>(screen_x(x)), static_cast<double>(screen_y(y))});
+}
 
 void koch_curve::fill_model() {
   level = 0;
@@ -166,6 +199,7 @@ void koch_curve::draw_koch_segment(double x1, double y1, double x2, double y2, s
     for (int i = 0; i <= last; ++i) {
       m_.draw_line(screen_x(px[i]), screen_y(py[i]), screen_x(px[i + 1]), screen_y(py[i + 1]));
       ++lines_drawn_;
+      note_corner(px[i], py[i], turtle_.step_length);
     }
   }
 }
@@ -196,9 +230,16 @@ void koch_curve::draw_initiator(char current_digit) {
   m_.draw_text_at(0, 10, "Initiator");
   // The corners through the screen mapping: (170, 230), (320, 40), (470, 230).
   draw_initiator_lines();
+  start_numbers();
+  for (int i = 0; i < initiator_sides_; ++i) {
+    const auto s = static_cast<std::size_t>(i);
+    const double dx = init_x2_[s] - init_x1_[s], dy = init_y2_[s] - init_y1_[s];
+    note_corner(init_x1_[s], init_y1_[s], std::sqrt(dx * dx + dy * dy));
+  }
 }
 
 void koch_curve::draw_level() {
+  start_numbers();
   // No key test between sides: a stopped pass still enters every side once.
   for (int i = 0; i < initiator_sides_; ++i) {
     const auto s = static_cast<std::size_t>(i);

@@ -75,6 +75,10 @@ class koch_curve {
 
  private:
   void draw_initiator_lines();
+  // The numbers of a level: its figures, then each corner as its line is drawn (the start of
+  // the line, and its length).
+  void start_numbers();
+  void note_corner(double x, double y, double length);
 
   platform::machine& m_;
   std::int16_t initiator_sides_ = 3;
@@ -82,6 +86,8 @@ class koch_curve {
   std::int16_t generator_points_ = 5;
   turtle turtle_;
   std::int64_t lines_drawn_ = 0;
+  double level_perimeter_ = 0;
+  std::int64_t level_segments_ = 0, corner_ = 0;
 };
 
 // ---- the program ----

@@ -234,10 +234,11 @@ class lorenz {
   bool turn_by_hand(std::uint8_t scan);       // the arrows in the turning view
   void setup_picture_screen();  // graphics, options bar, frame, the picture so far, status
   void draw_options_bar();
-  void draw_pause_label();  // "Pause", or "Proceed" while paused
-  void restart();           // both runs back to their starts, time 0
-  void take_step();         // both runs one step on, drawn at once
-  void redraw_picture();    // the view cleared, its axes, the steps kept, in this view
+  void draw_pause_label();         // "Pause", or "Proceed" while paused
+  void restart();                  // both runs back to their starts, time 0
+  void take_step();                // both runs one step on, drawn at once
+  void note_step(std::int64_t n);  // the runs at step n as a row of the numbers
+  void redraw_picture();           // the view cleared, its axes, the steps kept, in this view
   projection projection_for(std::int64_t first_step) const;
   std::int64_t window_steps() const;  // the steps across x against t or the distance view
   void draw_axes();

@@ -39,7 +39,18 @@ constexpr std::size_t kept_steps = 32768;
 
 int entry(platform::machine& m) { return lorenz(m).run(); }
 
-lorenz::lorenz(platform::machine& m) : m_(m), history_(kept_steps) { restart(); }
+lorenz::lorenz(platform::machine& m) : m_(m), history_(kept_steps) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"t", numbers_kind::real},
+                      {"x of run 1", numbers_kind::real},
+                      {"y of run 1", numbers_kind::real},
+                      {"z of run 1", numbers_kind::real},
+                      {"x of run 2", numbers_kind::real},
+                      {"y of run 2", numbers_kind::real},
+                      {"z of run 2", numbers_kind::real},
+                      {"distance", numbers_kind::real}});
+  restart();
+}
 
 int lorenz::run() {
   for (;;) {
@@ -70,6 +81,7 @@ void lorenz::restart() {
   run_1_ = numbers_.start;
   run_2_ = numbers_.second_start();
   history_.clear(run_1_, run_2_);
+  note_step(0);
   log_distances_.assign(1, std::log10(distance(run_1_, run_2_)));
   owed_steps_ = 0;
   angle_ = 0;
@@ -181,6 +193,7 @@ void lorenz::take_step() {
   run_2_ = runge_kutta_step(run_2_, numbers_.step, numbers_.system);
   history_.add(run_1_, run_2_);
   const std::int64_t n = history_.last_step();
+  note_step(n);
   if (static_cast<double>(n) * numbers_.step <= distance_units)
     log_distances_.push_back(std::log10(distance(run_1_, run_2_)));
   if (view_ == view::x_t || view_ == view::distance) {
@@ -195,6 +208,11 @@ void lorenz::take_step() {
   // The new step is the one drawing the pace is for; in the trail the frame then draws it again
   // with the rest.
   draw_segment(n);
+}
+
+void lorenz::note_step(std::int64_t n) {
+  m_.numbers_row({static_cast<double>(n) * numbers_.step, run_1_.x, run_1_.y, run_1_.z, run_2_.x,
+                  run_2_.y, run_2_.z, distance(run_1_, run_2_)});
 }
 
 void lorenz::redraw_picture() {

@@ -2,6 +2,7 @@
 // is answered, kept, and drawn again from what was kept.
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,7 +37,19 @@ int entry(platform::machine& m) { return mm(m).run(); }
 
 // ------------------------------------------------------------------------------ main flow
 
-mm::mm(platform::machine& m) : m_(m) {}
+mm::mm(platform::machine& m) : m_(m) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"centre x", numbers_kind::real},
+                      {"centre y", numbers_kind::real},
+                      {"width", numbers_kind::real},
+                      {"iterations", numbers_kind::whole},
+                      {"pixel x", numbers_kind::whole},
+                      {"pixel y", numbers_kind::whole},
+                      {"point x", numbers_kind::real},
+                      {"point y", numbers_kind::real},
+                      {"count", numbers_kind::whole},
+                      {"orbit step", numbers_kind::whole}});
+}
 
 mm::~mm() = default;
 
@@ -163,12 +176,23 @@ bool mm::row_ready(int y) {
 
 void mm::draw_row(int y) {
   pool_->wait_for(y);
+  if (!julia_) note_row(y);
   for (int x = 0; x < screen_width; ++x)
     picture_[at(x, y)] = static_cast<std::uint8_t>(pixel_colour(counts_[at(x, y)], colouring_));
   if (!covered(y))
     for (int x = 0; x < screen_width; ++x) m_.plot(x, y, picture_[at(x, y)]);
   draw_box_row(y, true);
   if (orbit_shown_) draw_orbit_over_row(y);
+}
+
+void mm::note_row(int y) {
+  const int n = iterations();
+  for (int x = 0; x < screen_width; ++x) {
+    const point p = pixel_point(view_, x, y);
+    m_.numbers_row({view_.centre_x, view_.centre_y, view_.width, static_cast<double>(n),
+                    static_cast<double>(x), static_cast<double>(y), p.x, p.y,
+                    static_cast<double>(counts_[at(x, y)].count), NAN});
+  }
 }
 
 void mm::repaint_rows(int y1, int y2) {

@@ -228,6 +228,7 @@ class mm {
   int iterations() const;             // the maximum now: typed, or following the depth
   bool row_ready(int y);              // false when a key or a click came first
   void draw_row(int y);               // waits for one row, shows and keeps it
+  void note_row(int y);               // the map's row y as rows of the numbers, pixel by pixel
   void repaint_rows(int y1, int y2);  // from the kept picture, with the box over it
   void recolour();                    // the kept counts in the colours now chosen
   void turn_colours();                // one step of the turning palette

@@ -84,6 +84,11 @@ void mm::show_orbit() {
   orbit_shown_ = true;
   const int steps = static_cast<int>(points.size()) - 1;
   const int count = escape_count(c.x, c.y, iterations());
+  // Each point of the orbit, with the count of the box's middle; the first point is C itself.
+  for (std::size_t i = 1; i < points.size(); ++i)
+    m_.numbers_row({view_.centre_x, view_.centre_y, view_.width, static_cast<double>(iterations()),
+                    NAN, NAN, points[i].x, points[i].y, static_cast<double>(count),
+                    static_cast<double>(i)});
   std::string verdict =
       "Orbit: " + std::to_string(steps) + (steps == 1 ? " step" : " steps") + " drawn; ";
   verdict += count > 0

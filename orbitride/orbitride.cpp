@@ -106,6 +106,13 @@ int entry(platform::machine& m) { return orbitride(m).run_orbitride(); }
 orbitride::orbitride(platform::machine& m) : m_(m) {}
 
 int orbitride::run_orbitride() {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"C real", numbers_kind::single},
+                      {"C imaginary", numbers_kind::single},
+                      {"n", numbers_kind::whole},
+                      {"Z real", numbers_kind::single},
+                      {"Z imaginary", numbers_kind::single},
+                      {"hyp^2", numbers_kind::single}});
   m_.clear_screen();
   for (;;) {
     m_.set_screen_mode(text_mode);
@@ -216,6 +223,8 @@ void orbitride::ride_orbit() {
   draw_start_cross(start);
   pixel_point current = start;
   step_ = 0;
+  int n = 1;
+  note_orbit_value(c, n, z);
   for (;;) {
     shown_steps_ = static_cast<std::int16_t>(shown_steps_ + 1);
     if (shown_steps_ % 50 == 0) show_running_count(shown_steps_);
@@ -230,6 +239,7 @@ void orbitride::ride_orbit() {
       m_.draw_line(previous.x, previous.y, current.x, current.y, colour::light_red);
     m_.plot(previous.x, previous.y, colour::white);  // the dot covers the start of its line
     z = next;
+    note_orbit_value(c, ++n, z);
     if (flies_off(z)) {
       in_set_ = 0;
       break;
@@ -249,6 +259,11 @@ void orbitride::ride_orbit() {
   m_.print_text("iterations", end_line);
   draw_start_cross(start);
   print_at(m_, 2, 22, in_set_ == 0 ? "Out of set" : "Inside Set");
+}
+
+void orbitride::note_orbit_value(complex_point c, int n, complex_point z) {
+  const double re = z.re, im = z.im;
+  m_.numbers_row({c.re, c.im, static_cast<double>(n), z.re, z.im, single(re * re + im * im)});
 }
 
 void orbitride::draw_start_cross(pixel_point p) {

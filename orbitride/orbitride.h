@@ -63,6 +63,9 @@ class orbitride {
   void mark_zero();                                   // "0     " over an answer worth 0
   void ride_orbit();
   void draw_start_cross(pixel_point p);
+  // A row of the numbers: the orbit's C, the value's number n (Z = C is the first) and Z with its
+  // squared modulus, formed in double and stored in single precision.
+  void note_orbit_value(complex_point c, int n, complex_point z);
   void advance_spinner();
   void slow_down();  // delay_steps_ passes of the idle count
   void change_max_iterations(const std::string& key);

@@ -83,7 +83,14 @@ std::int16_t points_of(float value, std::int16_t max_points) {
 
 int entry(platform::machine& m) { return pixeltrack(m).run_pixeltrack(); }
 
-pixeltrack::pixeltrack(platform::machine& m) : m_(m) {}
+pixeltrack::pixeltrack(platform::machine& m) : m_(m) {
+  using platform::numbers_kind;
+  m_.numbers_columns({{"row", numbers_kind::whole},
+                      {"column", numbers_kind::whole},
+                      {"C real", numbers_kind::single},
+                      {"C imaginary", numbers_kind::single},
+                      {"count", numbers_kind::whole}});
+}
 
 int pixeltrack::run_pixeltrack() {
   for (;;) {
@@ -347,6 +354,8 @@ bool pixeltrack::iterate_point(int r, int c) {
     }
   } while (iteration_count_ != max_iterations && !escaped(hyp2_));
   counts_[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = iteration_count_;
+  m_.numbers_row({static_cast<double>(r), static_cast<double>(c), cr, ci,
+                  static_cast<double>(iteration_count_)});
   return true;
 }
 

@@ -61,6 +61,7 @@ class real_clock final : public clock {
       const std::int64_t left = end - monotonic_us();
       if (left <= 0) return false;
       if (wake_on_key) {
+        serve_requests();
         const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
         if (head != vm_.key_tail.load(std::memory_order_relaxed)) return true;
         wait_on(vm_.key_head, head, left);
@@ -76,6 +77,8 @@ class real_clock final : public clock {
     vm_.waiting_for_input.store(1, std::memory_order_relaxed);
     announce();
     for (;;) {
+      // The display wakes the key ring's waiters when it asks for something.
+      serve_requests();
       const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
       if (head != vm_.key_tail.load(std::memory_order_relaxed)) break;
       wait_on(vm_.key_head, head, -1);
@@ -95,6 +98,7 @@ class real_clock final : public clock {
   }
 
   void empty_poll(std::uint32_t changes) override {
+    serve_requests();
     if (!quiet_.quiet(changes)) return;
     if (monotonic_us() - last_timer_read_us_ < real_clock_watch_us) {
       vm_.waiting_for_input.store(1, std::memory_order_relaxed);
@@ -228,6 +232,7 @@ class virtual_clock final : public clock {
   // clock, my_grant_ is behind the driver's: the first park then only catches up with the grant
   // the driver is waiting on, and the program goes on under it.
   void park(park_reason why) {
+    serve_requests();
     vm_.parked_why.store(why);
     vm_.parked_grant.store(my_grant_, std::memory_order_release);
     wake_all(vm_.parked_grant);

@@ -6,6 +6,7 @@
 // reaches the time the driver allowed. A run on the virtual clock is repeatable to the pixel.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/video_memory.h"
@@ -58,6 +59,18 @@ class clock {
   virtual void key_found() = 0;
   // The program is about to end (or be replaced) with this exit code.
   virtual void program_ended(int code) = 0;
+
+  // What the program does for the display whenever it hands control back (the numbers table
+  // asked for): the machine sets it, and clears it before it goes.
+  void set_request_server(std::function<void()> serve) { serve_ = std::move(serve); }
+
+ protected:
+  void serve_requests() {
+    if (serve_) serve_();
+  }
+
+ private:
+  std::function<void()> serve_;
 };
 
 // The real clock of a program shown in a window.

@@ -50,10 +50,15 @@ machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
   vm_.cursor_visible = 1;
   // Nor does the mouse pass to a program that has not asked for it.
   vm_.mouse_wanted.store(0, std::memory_order_release);
+  clock_.set_request_server([this] { serve_numbers(); });
   changed();
 }
 
-machine::~machine() = default;
+machine::~machine() {
+  clock_.set_request_server({});
+  // A CSV the page has not taken goes with the program.
+  vm_.numbers_text_address = vm_.numbers_text_size = 0;
+}
 
 void machine::wait_for_pace() {
   const std::uint32_t rate = vm_.pace_rate.load(std::memory_order_relaxed);

@@ -34,6 +34,7 @@
 #include "platform/convert.h"
 #include "platform/keys.h"
 #include "platform/numbers.h"
+#include "platform/numbers_table.h"
 #include "platform/video_memory.h"
 
 namespace platform {
@@ -98,6 +99,18 @@ class host {
     (void)name;
     (void)text;
     why = "no files are kept here";
+    return false;
+  }
+  // Writes the numbers table's CSV at the absolute path the display gave, beside and renamed
+  // over it (with `replace` false a file there is kept); false with why and the errno (EEXIST
+  // for a file kept, 0 for a refusal). A host that writes no files refuses.
+  virtual bool write_numbers_file(const std::string& path, const std::string& csv, bool replace,
+                                  std::string& why, int& error_number) {
+    (void)path;
+    (void)csv;
+    (void)replace;
+    why = "no files are written here";
+    error_number = 0;
     return false;
   }
 };
@@ -216,6 +229,18 @@ class machine {
   // Replaces the file with the text; false with why when it cannot be written.
   bool write_kept_file(const std::string& name, const std::string& text, std::string& why);
 
+  // ---- the numbers behind the picture ----
+  // A program keeps a table of what it computes, for a spreadsheet: its columns once, then a row
+  // for each value the picture shows, at the precision it was computed in. The display writes it
+  // as CSV when the user asks (the script's numbers command). The table keeps its newest
+  // numbers_table::capacity rows and counts those it dropped; columns that differ from the
+  // table's start a new one, the same columns again keep its rows.
+  //   m.numbers_columns({{"n", numbers_kind::whole}, {"x", numbers_kind::single}});
+  //   m.numbers_row({n, x});
+  void numbers_columns(std::initializer_list<numbers_column> columns);
+  void numbers_row(std::initializer_list<double> values) { numbers_.add_row(values); }
+  const numbers_table& numbers() const { return numbers_; }
+
   // ---- the pace ----
   // While an unpaced object lives, screen operations pass at full speed whatever the pace (see
   // pace.h): a program repaints what the screen already showed inside one (a picture drawn again
@@ -289,7 +314,9 @@ class machine {
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
-  void pass_over_mouse();  // mouse events before the next key are dropped
+  void pass_over_mouse();                  // mouse events before the next key are dropped
+  void serve_numbers();                    // writes the table where the display asked, and answers
+  void keep_numbers(std::uint32_t asked);  // the table as CSV in memory, named in video memory
   // The prompt and its answer, asked again until `taken` accepts the typed line; "Redo from
   // start" on the next line, or at `redo_at` (row, column) with the prompt asked again in place.
   std::string ask(std::string_view prompt, std::size_t longest,
@@ -312,6 +339,8 @@ class machine {
   std::string module_;
   std::string command_line_;
   drawing d_;
+  numbers_table numbers_;
+  std::string numbers_text_;  // the CSV the page has not yet taken
   std::unique_ptr<state> s_;
 };
 

@@ -937,3 +937,52 @@ TEST(program_starts, a_command_is_run_and_its_output_shown) {
   EXPECT_NE(t.row(2).find("Illegal function call in module relay2 at address 0002:0002"),
             std::string::npos);
 }
+
+// ------------------------------------------------------------------------------ numbers
+
+// The page writes no files: its request has the program keep the CSV in its memory and name it,
+// until the page says it has its copy.
+TEST(numbers, kept_in_memory_for_the_page_until_taken) {
+  session s = shown([](machine& m) {
+    m.numbers_columns({{"n", platform::numbers_kind::whole}, {"x", platform::numbers_kind::real}});
+    m.numbers_row({1, 0.5});
+    m.numbers_row({2, 0.25});
+  });
+  s.idle();
+  platform::video_memory& vm = s.memory();
+  const auto ask = [&] {
+    vm.numbers_in_memory = 1;
+    vm.numbers_asked.fetch_add(1);
+    s.pass_us(0);
+    return vm.numbers_asked.load() == vm.numbers_answered.load();
+  };
+  ASSERT_TRUE(ask());
+  ASSERT_EQ(vm.numbers_written, 1U);
+  ASSERT_NE(vm.numbers_text_address, 0U);
+  // Read where the page reads it: the address the program named.
+  const auto* at = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+      static_cast<std::uintptr_t>(vm.numbers_text_address));
+  const std::string text(at, static_cast<std::size_t>(vm.numbers_text_size));
+  EXPECT_EQ(text, "n,x\r\n1,0.5\r\n2,0.25\r\n");
+  EXPECT_EQ(vm.numbers_rows, 2U);
+  // Asked again before taking it: a new text in its place.
+  ASSERT_TRUE(ask());
+  EXPECT_EQ(vm.numbers_text_size, text.size());
+  vm.numbers_taken.store(vm.numbers_answered.load());
+  s.pass_us(0);
+  EXPECT_EQ(vm.numbers_text_address, 0U);
+  EXPECT_EQ(vm.numbers_text_size, 0U);
+}
+
+TEST(numbers, a_program_that_keeps_none_says_so_in_memory_too) {
+  session s = shown([](machine&) {});
+  s.idle();
+  platform::video_memory& vm = s.memory();
+  vm.numbers_in_memory = 1;
+  vm.numbers_asked.fetch_add(1);
+  s.pass_us(0);
+  ASSERT_EQ(vm.numbers_answered.load(), vm.numbers_asked.load());
+  EXPECT_EQ(vm.numbers_written, 0U);
+  EXPECT_EQ(vm.numbers_text_address, 0U);
+  EXPECT_NE(std::string(vm.numbers_reply).find("keeps no numbers"), std::string::npos);
+}

@@ -18,7 +18,7 @@ inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr std::uint32_t key_ring_size = 256;              // a power of two
 inline constexpr std::uint32_t video_memory_magic = 0x43484c42;  // "CHLB"
-inline constexpr std::uint32_t video_memory_version = 3;
+inline constexpr std::uint32_t video_memory_version = 5;
 
 // One text cell: a code page 437 character and its colours.
 struct text_cell {
@@ -82,6 +82,24 @@ struct video_memory {
   std::atomic<std::uint32_t> display_asleep;  // 1 while the display waits for news of a change
   std::atomic<std::uint32_t> screen_news;     // bumped (and woken) by a program that blocks after
                                               // drawing while the display sleeps
+
+  // --- the numbers table: the display asks, the program writes it as CSV where it is told ---
+  std::atomic<std::uint32_t> numbers_asked;     // bumped by the display once numbers_path is set
+  std::atomic<std::uint32_t> numbers_answered;  // set to numbers_asked by the program when done
+  std::uint32_t numbers_replace;                // 1: a file at the path is replaced; 0: it is kept
+  std::uint32_t numbers_written;  // 1: the file was written; 0: numbers_reply says why
+  std::int32_t numbers_error;     // errno of a failed write (EEXIST: a file is there)
+  std::uint64_t numbers_rows;     // rows written
+  std::uint64_t numbers_dropped;  // older rows the table no longer held
+  char numbers_path[4096];        // an absolute path
+  char numbers_reply[512];        // why nothing was written
+  // The page writes no files: with numbers_in_memory 1 the program keeps the CSV in its own
+  // memory (the page's module) and names it; the page copies it on its next look and sets
+  // numbers_taken to numbers_answered, which lets the program free it.
+  std::uint32_t numbers_in_memory;
+  std::atomic<std::uint32_t> numbers_taken;
+  std::uint64_t numbers_text_address;  // where the CSV lies, 0 when nothing is kept
+  std::uint64_t numbers_text_size;     // its bytes
 };
 
 static_assert(std::is_standard_layout_v<video_memory>);

@@ -221,9 +221,11 @@ class browser_clock final : public clock {
     yielded();
   }
 
+  // Back from the browser: what the page asked for meanwhile (the numbers) is answered first.
   void yielded() {
     calls_ = 0;
     last_yield_us_ = page_time_us();
+    serve_requests();
   }
 
   video_memory& vm_;

@@ -46,6 +46,7 @@
   const screenOnly = new Uint32Array(WIDTH * HEIGHT);  // the frame without the cursor
 
   let L = null;  // where the parts of the screen lie in the module's memory
+  let N = null;  // where the numbers request lies there (the numbers section)
   let shownCounter = -1, shownCursor = null, shownBells = 0, shownTitle = '';
   let changeSeen = -1, lastDrawn = -1e9, drawPending = false, blinkTimer = 0, blinkEpoch = performance.now();
   let running = true, ready = false, failed = false, statusNote = '';
@@ -77,6 +78,11 @@
       mode: t[0], cursorRow: t[1], cursorColumn: t[2], cursorVisible: t[3], text: t[4],
       pixels: t[5], palette: t[6], changeCounter: t[7], bellCounter: t[8], title: t[9],
       keyHead: t[10], keyTail: t[11], waiting: t[12], cellSize: t[13],
+    };
+    const n = Module.HEAPU32.subarray(base + 14, base + 24);
+    N = {
+      asked: n[0], answered: n[1], inMemory: n[2], written: n[3], rows: n[4], dropped: n[5],
+      reply: n[6], textAddress: n[7], textSize: n[8], taken: n[9],
     };
     ready = true;
     shownBells = u32(L.bellCounter);
@@ -418,6 +424,11 @@
     if (e.ctrlKey && e.key === 'F5') {
       e.preventDefault();
       if (!e.repeat) saveScreenshot();
+      return;
+    }
+    if (e.ctrlKey && e.key === 'F7') {
+      e.preventDefault();
+      if (!e.repeat) saveNumbers('');
       return;
     }
     if (key === LEAVE_KEY && !e.ctrlKey && !e.altKey && !e.metaKey) {
@@ -807,6 +818,80 @@
     canvas.focus();
   });
 
+  // ---------------------------------------------------------------------- numbers
+
+  // The running program's numbers as CSV. The page asks through the video memory (N, above) and
+  // the program, at its next turn, makes the CSV in its own memory and names where it lies; the
+  // page copies it on its next look and says it has, which lets the program free it. Nothing is
+  // called in the program, so it works wherever the program runs.
+  let numbersAsked = null, numbersName = '', numbersTimer = 0;
+  const store32 = (at, value) => Atomics.store(Module.HEAPU32, at >> 2, value);
+
+  // name: the file's name (a lesson's numbers command), else PROGRAM-YYYYMMDD-HHMMSS.csv.
+  function saveNumbers(name) {
+    if (!ready) return;
+    if (!running) {
+      holdStatus('numbers not saved: no program is running');
+      return;
+    }
+    if (numbersAsked !== null) return;  // the CSV asked for is on its way
+    numbersName = name || (shownTitle || 'chaoslab') + '-' + stamp() + '.csv';
+    numbersAsked = (u32(N.asked) + 1) >>> 0;
+    store32(N.inMemory, 1);
+    store32(N.asked, numbersAsked);
+    // A program waiting for a key hears of the request as of a key.
+    const waiter = Module.chaoslabKeyWaiter;
+    if (waiter) {
+      Module.chaoslabKeyWaiter = null;
+      queueMicrotask(waiter);
+    }
+    if (typeof SharedArrayBuffer !== 'undefined' && Module.HEAPU32.buffer instanceof SharedArrayBuffer)
+      Atomics.notify(new Int32Array(Module.HEAPU32.buffer), L.keyHead >> 2);
+    numbersTimer = setTimeout(() => {
+      if (numbersAsked === null) return;
+      numbersAsked = null;
+      holdStatus('numbers not saved: ' + (shownTitle || 'the program') + ' is busy and gave no numbers');
+    }, 15000);
+  }
+
+  function takeNumbers() {
+    const answered = u32(N.answered);
+    if (numbersAsked === null) {
+      // An answer that came too late is let go at once.
+      if (u32(N.taken) !== answered && u32(N.textAddress) !== 0) store32(N.taken, answered);
+      return;
+    }
+    if (answered !== numbersAsked) return;
+    clearTimeout(numbersTimer);
+    numbersAsked = null;
+    const at = u32(N.textAddress), size = u32(N.textSize);
+    if (u32(N.written) === 0 || at === 0) {
+      const why = decoder.decode(Module.HEAPU8.slice(N.reply, Module.HEAPU8.indexOf(0, N.reply)));
+      store32(N.taken, answered);
+      holdStatus('numbers not saved: ' + (why || 'the program has ended'));
+      return;
+    }
+    const blob = new Blob([Module.HEAPU8.slice(at, at + size)], { type: 'text/csv' });
+    const rows = u32(N.rows), dropped = u32(N.dropped);
+    store32(N.taken, answered);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = numbersName;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    window.chaoslabNumbers = { name: numbersName, rows, dropped, blob };
+    showStatus('numbers saved as ' + numbersName +
+               (dropped > 0 ? ` (the newest ${rows} rows; ${dropped} older ones dropped)` : ''));
+  }
+  lookers.push(takeNumbers);
+
+  document.getElementById('numbers').addEventListener('click', () => {
+    saveNumbers('');
+    canvas.focus();
+  });
+
   // ---------------------------------------------------------------------- the status line
 
   let statusTimer = 0, statusHeld = false;
@@ -857,6 +942,7 @@
     title: () => readTitle(),
     status: () => status.textContent,
     say: (text) => showStatus(text),  // a passing message under the screen, for the page's parts
+    saveNumbers: (name) => saveNumbers(name),  // the running program's numbers, downloaded
     refuse: (text) => holdStatus(text),  // a refusal under the screen, until the next key or click
     picture: () => source,  // the screen at its own size as shown, the cursor with it
     onShow: (fn) => showers.push(fn),

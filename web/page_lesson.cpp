@@ -2,7 +2,7 @@
 // window's (display/script/script.h) and played by the window's lesson core
 // (display/script/lesson_core.h) on the page's screen. The page's lesson.js drives it through the
 // functions below on the browser's clock, and does for it what only a browser can: the pace
-// control, a recording of the screen.
+// control, a recording of the screen, the numbers as a download.
 
 #include <emscripten.h>
 
@@ -27,14 +27,20 @@ EM_JS(void, chaoslab_stage_speed, (int rate), { window.chaoslabLessonStage.speed
 EM_JS(void, chaoslab_stage_record, (), { window.chaoslabLessonStage.record(); });
 EM_JS(void, chaoslab_stage_stop, (), { window.chaoslabLessonStage.stop(); });
 EM_JS(void, chaoslab_stage_note, (const char* text), { console.info(UTF8ToString(text)); });
+// The page's Numbers, named as the lesson names the file: it asks through the video memory.
+EM_JS(void, chaoslab_stage_numbers, (const char* name), { window.chaoslab.saveNumbers(UTF8ToString(name)); });
 // clang-format on
 
-// The page writes no files, and its recordings are the browser's: they say nothing in the
-// caption line.
+// The page writes no files: its numbers are a download, as the Numbers button's, and its
+// recordings are the browser's; they say nothing in the caption line.
 class page_stage final : public display::lesson_stage {
  public:
   void speed(std::uint32_t rate) override { chaoslab_stage_speed(static_cast<int>(rate)); }
   std::string save(const display::script_command& c) override {
+    if (c.what == display::script_command::kind::numbers) {
+      chaoslab_stage_numbers(c.file.c_str());
+      return "";
+    }
     const std::string note = "chaoslab: the page writes no files (" +
                              std::string(display::command_word(c.what)) + " " + c.file +
                              "); the lesson goes on";

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -105,6 +107,8 @@ class runner {
       case script_command::kind::double_click:
       case script_command::kind::wheel:
         return mouse(c, script_mouse_event(c, pointer_), error);
+      case script_command::kind::numbers:
+        return numbers(c, error);
       case script_command::kind::pause:    // no one to wait for
       case script_command::kind::caption:  // no one to read it
         return true;
@@ -140,6 +144,34 @@ class runner {
       if (o != outcome::time_passed || !recorder_.recording()) return o;
     }
     return outcome::time_passed;
+  }
+
+  // The program writes its table where it is told when it next hands control back, which a
+  // grant of no time makes it do at once.
+  bool numbers(const script_command& c, std::string& error) {
+    const auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(c.line) + ": " + why;
+      return false;
+    };
+    if (driver_.ended()) return fail("no program runs to give its numbers for " + c.file);
+    std::error_code e;
+    const std::string path = std::filesystem::absolute(c.file, e).string();
+    if (e || path.size() >= sizeof vm_.numbers_path)
+      return fail("cannot write " + c.file + ": the path is too long");
+    std::memcpy(vm_.numbers_path, path.c_str(), path.size() + 1);
+    vm_.numbers_replace = 1;
+    const std::uint32_t asked = vm_.numbers_asked.load(std::memory_order_relaxed) + 1;
+    vm_.numbers_asked.store(asked, std::memory_order_release);
+    note(driver_.run_for(0));
+    if (vm_.numbers_answered.load(std::memory_order_acquire) != asked)
+      return fail(running_name(vm_, name_) + " ended before it gave its numbers for " + c.file);
+    if (vm_.numbers_written == 0) return fail(vm_.numbers_reply);
+    if (vm_.numbers_dropped > 0)
+      std::printf(
+          "chaoslab: line %d: %s holds the newest %llu rows; %llu older rows were dropped\n",
+          c.line, c.file.c_str(), static_cast<unsigned long long>(vm_.numbers_rows),
+          static_cast<unsigned long long>(vm_.numbers_dropped));
+    return true;
   }
 
   // A mouse event, as a window sends it: nothing when the program reads no mouse.

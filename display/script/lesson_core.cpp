@@ -76,6 +76,7 @@ bool lesson_core::begin(const script_command& c, std::int64_t now_us) {
       return false;
     case kind::png:
     case kind::text:
+    case kind::numbers:
       say(stage_.save(c));
       return false;
     case kind::record:

@@ -21,7 +21,7 @@ class lesson_stage {
  public:
   virtual ~lesson_stage() = default;
   virtual void speed(std::uint32_t rate) = 0;
-  // png and text: the screen as a file.
+  // png and text: the screen as a file; numbers: the program's numbers table as CSV.
   virtual std::string save(const script_command& c) = 0;
   virtual std::string record(const script_command& c, std::int64_t now_us) = 0;
   // A recording running ends (the lesson's stop, or its end); nothing when none runs.

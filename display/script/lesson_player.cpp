@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "display/script/headless_runner.h"
+#include "display/script/numbers_request.h"
+#include "display/window/program_process.h"
 #include "platform/keys.h"
 
 namespace display {
@@ -25,7 +29,25 @@ void lesson_player::speed(std::uint32_t rate) {
 
 std::string lesson_player::save(const script_command& c) {
   std::string error;
+  if (c.what == script_command::kind::numbers) return save_numbers(c);
   return save_screen(c, vm_, error) ? "saved " + c.file : fault(error);
+}
+
+std::string lesson_player::save_numbers(const script_command& c) {
+  // As the runner writes it: over a file of the lesson's there, by the program itself.
+  std::error_code e;
+  const std::string path = std::filesystem::absolute(c.file, e).string();
+  std::string error;
+  const std::string program = running_name(vm_, "the program");
+  if (e || !ask_numbers(
+               vm_, path, true, numbers_wait_us, [] { return false; }, program, error))
+    return fault("line " + std::to_string(c.line) + ": " +
+                 (e ? "cannot write " + c.file + ": " + e.message() : error));
+  std::string said = "saved " + c.file;
+  if (vm_.numbers_dropped > 0)
+    said += " (the newest " + std::to_string(vm_.numbers_rows) + " rows; " +
+            std::to_string(vm_.numbers_dropped) + " older ones dropped)";
+  return said;
 }
 
 std::string lesson_player::record(const script_command& c, std::int64_t now_us) {

@@ -1,7 +1,8 @@
 #pragma once
 // Lessons: the runner's scripts (script.h) played in the window on the real clock, by the lesson
 // core that the page plays them with too (lesson_core.h). type, wait and idle play as in the
-// runner, png and text write their files, record and stop make a recording; pause waits for the
+// runner, png and text write their files, numbers has the program write its numbers table, record
+// and stop make a recording; pause waits for the
 // teacher and caption says what the class sees. While a lesson plays, the keyboard is the
 // teacher's (lesson_core.h); other keys never reach the program, so a stray key cannot derail
 // the lesson.
@@ -21,6 +22,10 @@ class lesson_player final : private lesson_stage {
  public:
   using teacher_key = lesson_core::teacher_key;
   static constexpr std::int64_t never = lesson_core::never;
+
+  // How long a numbers command waits for the program's answer (a million rows take under a
+  // second to write).
+  static constexpr std::int64_t numbers_wait_us = 5000000;
 
   lesson_player(platform::video_memory& vm, std::vector<script_command> commands);
 
@@ -44,7 +49,8 @@ class lesson_player final : private lesson_stage {
   std::string save(const script_command& c) override;
   std::string record(const script_command& c, std::int64_t now_us) override;
   std::string stop_recording(std::int64_t now_us) override;
-  std::string fault(const std::string& error);  // said, and on stderr
+  std::string save_numbers(const script_command& c);  // the program writes them, as for the runner
+  std::string fault(const std::string& error);        // said, and on stderr
 
   platform::video_memory& vm_;
   recorder recorder_;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
 #include "platform/keys.h"
 
 namespace display {
@@ -132,6 +137,52 @@ TEST_F(lesson, clicks_and_the_wheel_reach_a_program_that_reads_the_mouse) {
   e = platform::take_mouse(vm);
   EXPECT_EQ(e.what, kind::double_click);
   EXPECT_EQ(e.y, 300);
+}
+
+// The program's part of a numbers request: it answers the first one as the machine does (here
+// without writing: what it was asked is kept for the test).
+struct numbers_request_seen {
+  std::string path;
+  bool replace = false;
+};
+
+std::thread answer_numbers(platform::video_memory& vm, bool written, const char* reply,
+                           numbers_request_seen& seen) {
+  return std::thread([&vm, written, reply, &seen] {
+    while (vm.numbers_asked.load() == 0) std::this_thread::yield();
+    seen.path = vm.numbers_path;
+    seen.replace = vm.numbers_replace != 0;
+    vm.numbers_written = written ? 1 : 0;
+    vm.numbers_rows = 1000000;
+    vm.numbers_dropped = written ? 20 : 0;
+    std::snprintf(vm.numbers_reply, sizeof vm.numbers_reply, "%s", reply);
+    vm.numbers_answered.store(vm.numbers_asked.load());
+    platform::wake_all(vm.numbers_answered);
+  });
+}
+
+TEST_F(lesson, numbers_has_the_program_write_its_table_where_the_runner_would) {
+  lesson_player& p = load("numbers run.csv\n");
+  numbers_request_seen seen;
+  std::thread program = answer_numbers(vm, true, "", seen);
+  p.play(0);
+  program.join();
+  EXPECT_EQ(seen.path, (std::filesystem::current_path() / "run.csv").string());
+  EXPECT_TRUE(seen.replace);
+  EXPECT_EQ(p.take_message(),
+            "saved run.csv (the newest 1000000 rows; 20 older ones dropped); "
+            "the lesson is over: the keyboard is yours");
+}
+
+TEST_F(lesson, numbers_says_why_a_program_gave_none) {
+  lesson_player& p = load("idle\nnumbers run.csv\n");
+  numbers_request_seen seen;
+  std::thread program = answer_numbers(vm, false, "menu keeps no numbers", seen);
+  program_reads();
+  p.play(0);
+  p.play(10 * ms);
+  program.join();
+  EXPECT_NE(p.take_message().find("line 2: menu keeps no numbers"), std::string::npos);
 }
 
 }  // namespace

@@ -386,6 +386,12 @@ bool read_text(std::string_view word, std::string_view rest, script_command& c, 
   return safe_file_name(word, c.file, ".txt", why);
 }
 
+bool read_numbers(std::string_view word, std::string_view rest, script_command& c,
+                  std::string& why) {
+  c.file = std::string(trim(rest));
+  return safe_file_name(word, c.file, ".csv", why);
+}
+
 // A command that takes nothing after it.
 bool read_bare(std::string_view word, std::string_view rest, script_command&, std::string& why) {
   if (without_comment(rest).empty()) return true;
@@ -472,7 +478,7 @@ constexpr command_form command_forms[] = {
     {"click", k::click, read_click},       {"doubleclick", k::double_click, read_click},
     {"wheel", k::wheel, read_wheel},       {"record", k::record, read_picture},
     {"stop", k::stop, read_bare},          {"pause", k::pause, read_bare},
-    {"caption", k::caption, read_caption},
+    {"caption", k::caption, read_caption}, {"numbers", k::numbers, read_numbers},
 };
 
 std::string command_words() {

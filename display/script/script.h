@@ -26,13 +26,15 @@
 //   stop        ends the recording (the end of the script ends it too)
 //   pause       waits for the teacher when the lesson plays in the window (Space or the right
 //               arrow goes on); a run without a window goes straight on
+//   numbers FILE
+//               writes the running program's numbers table as CSV (FILE ends in .csv)
 //   caption TEXT
 //               says TEXT above the lesson (the window's title, the line under the page's
 //               screen) until the next caption; an empty TEXT takes the caption away
 //
 // A file name is relative: it names a file in the output folder (the current folder unless the
-// runner is told another) or below it, with the command's own extension (.png, .txt, .gif). An
-// absolute name, one that climbs out with a ".." part, one with a hidden part (starting with a
+// runner is told another) or below it, with the command's own extension (.png, .txt, .gif, .csv).
+// An absolute name, one that climbs out with a ".." part, one with a hidden part (starting with a
 // dot) or one holding a control character is refused, so a lesson from elsewhere writes nowhere
 // else, replaces no other kind of file and puts nothing on a terminal that its messages echo.
 //
@@ -64,13 +66,14 @@ struct script_command {
     record,
     stop,
     pause,
-    caption
+    caption,
+    numbers
   };
   kind what = kind::idle;
   int line = 0;
   std::string keys;        // type: key bytes, an extended key as 0 and its scan code
   std::int64_t ms = 0;     // wait
-  std::string file;        // png, text, record
+  std::string file;        // png, text, record, numbers
   int width = 0;           // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
   std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
   int x = 0, y = 0;        // click, doubleclick: the screen pixel

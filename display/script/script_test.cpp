@@ -126,6 +126,8 @@ TEST(headless_script, file_names_stay_below_the_output_folder_and_keep_their_kin
       {"png .git/x.png", "png writes no hidden file: .git/x.png"},
       {"text notes.md", "text writes a .txt file, not notes.md"},
       {"record run.png", "record writes a .gif file, not run.png"},
+      {"numbers run.txt", "numbers writes a .csv file, not run.txt"},
+      {"numbers ../run.csv", "numbers writes in the output folder or below it, not to"},
       {"png 1280", "png writes a .png file, not 1280"},
       {"png shot.png 1280px", "png writes a .png file, not shot.png 1280px"},
       {"png shot.png -", "png writes a .png file, not shot.png -"},
@@ -152,15 +154,16 @@ TEST(headless_script, file_names_stay_below_the_output_folder_and_keep_their_kin
 // Each command's word reads back as that command.
 TEST(headless_script, every_command_word_parses_as_its_command) {
   for (kind k : {kind::type, kind::idle, kind::wait, kind::png, kind::text, kind::speed,
-                 kind::record, kind::stop, kind::pause, kind::caption}) {
+                 kind::record, kind::stop, kind::pause, kind::caption, kind::numbers}) {
     const std::string word(command_word(k));
-    const std::string rest = k == kind::type     ? " x"
-                             : k == kind::wait   ? " 5"
-                             : k == kind::speed  ? " 100"
-                             : k == kind::png    ? " a.png"
-                             : k == kind::text   ? " a.txt"
-                             : k == kind::record ? " a.gif"
-                                                 : "";
+    const std::string rest = k == kind::type      ? " x"
+                             : k == kind::wait    ? " 5"
+                             : k == kind::speed   ? " 100"
+                             : k == kind::png     ? " a.png"
+                             : k == kind::text    ? " a.txt"
+                             : k == kind::record  ? " a.gif"
+                             : k == kind::numbers ? " a.csv"
+                                                  : "";
     std::vector<script_command> c;
     std::string error;
     ASSERT_TRUE(parse_script(word + rest, c, error)) << word << ": " << error;

@@ -24,6 +24,7 @@
 #include "display/pictures/screenshot.h"
 #include "display/script/headless_runner.h"
 #include "display/script/lesson_player.h"
+#include "display/script/numbers_request.h"
 #include "display/script/script.h"
 #include "display/window/bell.h"
 #include "display/window/change_watch.h"
@@ -54,6 +55,9 @@ std::int64_t now_us() {
 constexpr std::int64_t blink_half_period_us = 267000;
 // A message in the title bar (where a screenshot went) stays this long.
 constexpr std::int64_t title_message_us = 4000000;
+// How long Ctrl+F7 waits for the program to write its numbers; a program that looks at the
+// keyboard answers within a frame.
+constexpr std::int64_t numbers_wait_us = 2000000;
 
 // CHAOSLAB_TRACE=1 prints when keys arrive and frames are shown, for measuring latency.
 bool tracing() {
@@ -304,6 +308,10 @@ class window {
         show_message(save_screenshot(vm_, screenshot_directory(), running_name(vm_, name_)));
       return;
     }
+    if (ctrl && key.keysym.scancode == SDL_SCANCODE_F7) {
+      if (key.repeat == 0) show_message(save_numbers());
+      return;
+    }
     if (ctrl && key.keysym.scancode == SDL_SCANCODE_F6) {
       if (key.repeat == 0)
         show_message(start_or_stop(recording_, vm_, screenshot_directory(),
@@ -334,6 +342,28 @@ class window {
   }
 
   bool lesson_playing() const { return lesson_ != nullptr && lesson_->playing(); }
+
+  // Ctrl+F7: the running program writes its numbers table beside the screenshots.
+  std::string save_numbers() {
+    std::string path, error;
+    const auto write = [this](const std::string& p, std::string& e) { return ask_numbers(p, e); };
+    if (!write_new_file(screenshot_directory(), running_name(vm_, name_), ".csv", write, path,
+                        error))
+      return "numbers not saved: " + failure_reason(error);
+    std::string message = "numbers saved to " + path;
+    if (vm_.numbers_dropped > 0)
+      message += " (the newest " + std::to_string(vm_.numbers_rows) + " rows; " +
+                 std::to_string(vm_.numbers_dropped) + " older ones dropped)";
+    return message;
+  }
+
+  // Asks the program for its table at `path`, never over a file there; it answers at its next
+  // look at the keyboard, which the request's wake brings about when it waits for a key.
+  bool ask_numbers(const std::string& path, std::string& error) {
+    return display::ask_numbers(
+        vm_, path, false, numbers_wait_us, [this] { return program_gone_; },
+        running_name(vm_, name_), error);
+  }
 
   void show_message(const std::string& message) {
     if (message.empty()) return;

@@ -245,6 +245,15 @@ bool real_host::write_kept_file(const std::string& name, const std::string& text
   return false;
 }
 
+bool real_host::write_numbers_file(const std::string& path, const std::string& csv, bool replace,
+                                   std::string& why, int& error_number) {
+  file_error e;
+  if (write_user_file(path, csv, replace, e)) return true;
+  why = e.message();
+  error_number = e.number;
+  return false;
+}
+
 int program_main(int argc, char** argv, const std::string& build, entry_point entry) {
   const char* fd_text = std::getenv(video_fd_variable);
   if (fd_text == nullptr) {

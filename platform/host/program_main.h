@@ -32,6 +32,8 @@ class real_host final : public host {
   bool append_kept_line(const std::string& name, const std::string& line, std::string& text,
                         std::string& why) override;
   bool write_kept_file(const std::string& name, const std::string& text, std::string& why) override;
+  bool write_numbers_file(const std::string& path, const std::string& csv, bool replace,
+                          std::string& why, int& error_number) override;
 };
 
 // Where kept files live: $XDG_DATA_HOME/chaoslab when that is an absolute path, else

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The window under Xvfb: real key events typed with xdotool reach keyprobe as the machine's key
 # codes (its check screen turns green and blue only for exactly the right codes), the screen is
-# shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5 and Ctrl+F6 (a recording)
-# for itself, a lesson plays with the teacher's keys and gives the keyboard back, closing or
-# killing the display leaves no process behind, and a program killed while it draws ends the
+# shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5, Ctrl+F6 (a recording)
+# and Ctrl+F7 (numbers) for itself, a lesson plays with the teacher's keys and gives the keyboard
+# back, closing or killing the display leaves no process behind, and a program killed while it draws ends the
 # display with its signal.
 # It waits for each state it needs (a picture, a title) rather than for a fixed time, so a busy
 # machine makes it slower, never wrong.
@@ -182,6 +182,13 @@ recordings=(pictures/keyprobe-*.gif)
 frames=$(identify -format '%W:%H ' "${recordings[0]}")
 [[ $frames == "1280:960 1280:960 "* ]] || fail "the recording is not 1280x960 with frames: $frames"
 
+# ---- Ctrl+F7 asks the program for its numbers; keyprobe keeps none, and the title says so
+xdotool key ctrl+F7
+title_until "keyprobe - numbers not saved: keyprobe keeps no numbers*" ||
+  fail "Ctrl+F7 gave no word of keyprobe's numbers: the title reads \"$(xdotool getwindowname "$window")\""
+numbers=(pictures/keyprobe-*.csv)
+[ ! -e "${numbers[0]}" ] || fail "Ctrl+F7 wrote ${numbers[0]} for a program that keeps no numbers"
+
 # ---- closing the display ends the program and its guard
 children=$(children_of "$display_pid")
 [ -n "$children" ] || fail "the display has no program running"
@@ -198,13 +205,16 @@ kill -KILL "$display_pid"
 wait "$display_pid" 2>/dev/null
 for c in $children; do gone_soon "$c" || fail "process $c outlived the killed display"; done
 
-# ---- a lesson: it waits at a pause for Space, keeps other keys from the program, and Esc gives
-# the keyboard back
-printf 'caption Waiting for the teacher\nidle\npause\ncaption Gone on\ntype g\nidle\npause\n' \
+# ---- a lesson: it asks for the numbers as the runner does, waits at a pause for Space, keeps
+# other keys from the program, and Esc gives the keyboard back
+printf 'caption Waiting for the teacher\nidle\nnumbers probe.csv\npause\ncaption Gone on\ntype g\nidle\npause\n' \
   >lesson.script
 start_display --play lesson.script
 title_until "keyprobe - Waiting for the teacher (Space goes on)" ||
   fail "the lesson does not wait at its pause: $(xdotool getwindowname "$window")"
+grep -q "chaoslab: line 3: keyprobe keeps no numbers" chaoslab.err ||
+  fail "the lesson's numbers gave no word of keyprobe's answer: $(cat chaoslab.err)"
+[ ! -e probe.csv ] || fail "the lesson wrote probe.csv for a program that keeps no numbers"
 # Kept from the program: keyprobe would end at q, before the g the lesson types after Space.
 xdotool key q space
 title_until "keyprobe - Gone on (Space goes on)" ||

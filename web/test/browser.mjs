@@ -478,6 +478,11 @@ export function nativeText(script, program = 'menu') {
   return runNative(script, 'text', 'screen.txt', program).toString('utf8');
 }
 
+// The native headless runner's numbers (CSV) after the same script.
+export function nativeNumbers(script, program, args = []) {
+  return runNative(script, 'numbers', 'numbers.csv', program, args).toString('utf8');
+}
+
 // Writes RGB pixels as a PNG, for a person to look at.
 export function writeRgbPng(file, rgb, width = WIDTH, height = HEIGHT) {
   const png = new PNG({ width, height });

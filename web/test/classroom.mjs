@@ -36,8 +36,10 @@ async function withSuite(query, body) {
 
 async function pointOf(page, selector, fx = 0.5, fy = 0.5) {
   return page.evaluate((s, x, y) => {
+    // A whole CSS pixel: an engine may drop a click's fraction, which at a scale that is not whole
+    // can move it into the screen pixel before.
     const r = document.querySelector(s).getBoundingClientRect();
-    return [r.left + r.width * x, r.top + r.height * y];
+    return [Math.round(r.left + r.width * x), Math.round(r.top + r.height * y)];
   }, selector, fx, fy);
 }
 
@@ -104,7 +106,7 @@ const tabStops = (page) => page.evaluate(() => {
     .filter((e) => e.tabIndex >= 0 && !e.disabled && e.getClientRects().length > 0)
     .map((e) => e.id || e.dataset.key || e.tagName);
 });
-const BAR = ['pace', 'full-screen', 'screenshot', 'record'];
+const BAR = ['pace', 'full-screen', 'screenshot', 'record', 'numbers'];
 
 test('the Tab order: the screen, then the bar; the letters box only beside the touch keys', async (t) => {
   await t.test('without the touch keys', async () => {

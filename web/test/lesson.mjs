@@ -5,14 +5,18 @@
 // its own.
 
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { after, before, test } from 'node:test';
 
-import { idle, openSuite, play, serveSite, sleep, startEngine, waitFor } from './browser.mjs';
+import { idle, nativeNumbers, openSuite, play, serveSite, sleep, startEngine, waitFor } from './browser.mjs';
+
+// A lesson of the tests' own, served beside the site's lessons.
+const NUMBERS_LESSON = new URL('numbers-lesson.script', import.meta.url).pathname;
 
 const engineName = process.env.CHAOSLAB_BROWSER || 'chromium';
 let server, engine;
 before(async () => {
-  server = await serveSite();
+  server = await serveSite(undefined, { extra: { 'lessons/numbers-test.script': NUMBERS_LESSON } });
   engine = await startEngine(engineName);
 });
 after(async () => {
@@ -62,6 +66,25 @@ test('the page plays lessons of its own lessons folder only', async () => {
   try {
     await waitFor(page, () => chaoslabLesson.caption() !== '', 10000, 'a caption');
     assert.match(await caption(page), /cannot be read \(404\)/);
+  } finally {
+    await page.close();
+  }
+});
+
+test('a lesson\'s numbers command downloads the file the runner writes, by the lesson\'s name', async () => {
+  const script = fs.readFileSync(NUMBERS_LESSON, 'utf8').split('\n')
+    .filter((line) => line && !line.startsWith('#') && !line.startsWith('numbers'));
+  const native = nativeNumbers(script, 'menu');
+  const page = await openSuite(engine, server.url, '?lesson=lessons/numbers-test.script');
+  try {
+    await waitFor(page, () => window.chaoslabNumbers, 60000, 'the numbers')
+      .catch(async (e) => assert.fail(`${e.message}; the page says "${await page.evaluate(() => chaoslab.status())}"`));
+    const made = await page.evaluate(async () => ({
+      name: window.chaoslabNumbers.name, text: await window.chaoslabNumbers.blob.text(),
+    }));
+    assert.equal(made.name, 'growth.csv');
+    assert.equal(made.text, native);
+    assert.deepEqual(await page.problems(), [], 'the page reported errors');
   } finally {
     await page.close();
   }

@@ -15,7 +15,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  differences, ENGINES, idle, nativeScreen, nativeText, openSuite, output as outputs, pageScreen, play,
+  differences, ENGINES, idle, nativeNumbers, nativeScreen, nativeText, openSuite, output as outputs, pageScreen, play,
   rendererPercent, rendererTicks, runner, serveSite, site, sleep, startEngine, waitFor, writeRgbPng,
 } from './browser.mjs';
 
@@ -178,8 +178,10 @@ test('keys the browser would take reach the program', async (t) => {
 // Where a point of an element lies in the view: its centre, or (fx, fy) of its width and height.
 async function pointOf(page, selector, fx = 0.5, fy = 0.5) {
   return page.evaluate((s, x, y) => {
+    // A whole CSS pixel: an engine may drop a click's fraction, which at a scale that is not whole
+    // can move it into the screen pixel before.
     const r = document.querySelector(s).getBoundingClientRect();
-    return [r.left + r.width * x, r.top + r.height * y];
+    return [Math.round(r.left + r.width * x), Math.round(r.top + r.height * y)];
   }, selector, fx, fy);
 }
 
@@ -450,6 +452,49 @@ test('mm keeps a place in the browser, and the list opens it again', async () =>
                       'type ' + '{down}'.repeat(10) + '{enter}', 'idle']);
     const back = await pageScreen(page);
     assert.equal(differences(first.rgb, back.rgb).count, 0, 'the kept place is the same view');
+  });
+});
+
+test('the Numbers button and Ctrl+F7 download the program\'s numbers as the runner writes them', async () => {
+  const script = ['idle', 'type {enter}', 'idle', 'type 3.5{enter}p', 'idle'];
+  const native = nativeNumbers(script, 'growthlab');
+  await withSuite('?program=growthlab', async (page) => {
+    const taken = async (how) => {
+      await page.evaluate(() => (window.chaoslabNumbers = null));
+      await how();
+      await waitFor(page, () => window.chaoslabNumbers, 15000, 'the numbers')
+        .catch(async (e) => assert.fail(`${e.message}; the page says "${await page.evaluate(() => chaoslab.status())}"`));
+      return page.evaluate(async () => ({
+        name: window.chaoslabNumbers.name, rows: window.chaoslabNumbers.rows,
+        text: await window.chaoslabNumbers.blob.text(), status: chaoslab.status(),
+      }));
+    };
+    await idle(page);
+    // At the title screen growthlab keeps no rows yet: the header alone.
+    const empty = await taken(() => page.press('F7', ['Control']));
+    assert.equal(empty.text, native.split('\r\n')[0] + '\r\n');
+    await play(page, script.slice(1));
+    // A real click: the button takes the focus, and gives it back to the screen.
+    const [x, y] = await page.evaluate(() => {
+      const r = document.getElementById('numbers').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    const clicked = await taken(() => page.click(x, y));
+    assert.match(clicked.name, /^growthlab-\d{8}-\d{6}\.csv$/);
+    assert.equal(clicked.status, 'numbers saved as ' + clicked.name);
+    assert.equal(clicked.text, native);
+    assert.equal(clicked.rows, native.split('\r\n').length - 2);
+    const pressed = await taken(() => page.press('F7', ['Control']));
+    assert.equal(pressed.text, native);
+  });
+  // A program that keeps no numbers says so, and nothing is downloaded.
+  await withSuite('', async (page) => {
+    await idle(page);
+    await page.evaluate(() => (window.chaoslabNumbers = null));
+    await page.press('F7', ['Control']);
+    await waitFor(page, () => /numbers not saved/.test(chaoslab.status()), 15000, 'the refusal');
+    assert.equal(await page.evaluate(() => chaoslab.status()), 'numbers not saved: menu keeps no numbers');
+    assert.equal(await page.evaluate(() => window.chaoslabNumbers), null);
   });
 });
 
