@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Works a worksheet from its lesson's numbers, as a class would, and checks its answers.
+
+worksheet_check.py SHEET.md FILE.csv: reads the CSV with the csv module, computes each answer the
+sheet's "Answers" table lists, and checks that the computed value is the one the sheet prints (to
+the digits it prints) and lies inside the range the sheet accepts. Exits 1 with every miss.
+"""
+import math
+import pathlib
+import re
+import sys
+
+from numbers_check import Mismatch, read
+
+
+def least_squares_slope(xs, ys):
+    mx, my = sum(xs) / len(xs), sum(ys) / len(ys)
+    return sum((x - mx) * (y - my) for x, y in zip(xs, ys)) / sum((x - mx) ** 2 for x in xs)
+
+
+def period_doubling(path):
+    """The period of each run from its generation 100, the first B of each period in the scans,
+    the gaps between them and their ratios."""
+    header, rows = read(path)
+    if header != ["B", "generation", "population (fraction of the most)"]:
+        raise ValueError(f"not growthlab's numbers: {header}")
+    runs = []
+    for b, generation, population in rows:
+        if generation == "1":
+            runs.append((float(b), []))
+        runs[-1][1].append(float(population))
+
+    def period(pops):
+        if len(pops) != 100:
+            raise ValueError(f"a run of {len(pops)} generations")
+        for p in (1, 2, 4, 8, 16):
+            if abs(pops[99] - pops[99 - p]) < 0.001:
+                return p
+        return 0  # "none"
+
+    periods = [(b, period(pops)) for b, pops in runs]
+    answers = {}
+    for (b, p), shown in zip(periods[:4], ("2.8", "3.2", "3.5", "3.56")):
+        if round(b, 2) != float(shown):
+            raise ValueError(f"the runs start at B = {b}, not {shown}")
+        answers[f"period at B = {shown}"] = p
+    first = {}
+    for b, p in periods[4:]:
+        first.setdefault(p, round(b, 3))  # the sheet rounds B to 3 decimals
+    doublings = [first[2], first[4], first[8], first[16]]
+    gaps = [doublings[k + 1] - doublings[k] for k in range(3)]
+    for k in range(4):
+        answers[f"B<sub>{k + 1}</sub>"] = doublings[k]
+    for k in range(3):
+        answers[f"gap {k + 1}"] = gaps[k]
+    answers["ratio 1"] = gaps[0] / gaps[1]
+    answers["ratio 2"] = gaps[1] / gaps[2]
+    answers["the last point"] = doublings[3] + gaps[2] / 3.669
+    answers['the first "none"'] = first[0]
+    return answers
+
+
+SHEETS = {"period-doubling": period_doubling}
+
+
+def sheet_answers(sheet):
+    """The rows of the sheet's answers table: what, the figure printed, the range accepted."""
+    text = sheet.read_text(encoding="utf-8")
+    part = text.split("## Answers", 1)[1]
+    rows = []
+    for line in part.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if len(cells) != 4 or not re.fullmatch(r"\d+", cells[0]):
+            continue
+        what, printed, accepted = cells[1:]
+        if accepted == "exactly":
+            low = high = float(printed)
+        else:
+            low, high = (float(v) for v in accepted.split(" to "))
+        rows.append((what, printed, low, high))
+    return rows
+
+
+def check(sheet, path):
+    computed = SHEETS[sheet.stem](path)
+    misses = []
+    listed = set()
+    for what, printed, low, high in sheet_answers(sheet):
+        listed.add(what)
+        if what not in computed:
+            misses.append(f"{what}: the check does not compute it")
+            continue
+        value = computed[what]
+        decimals = len(printed.split(".")[1]) if "." in printed else 0
+        if f"{value:.{decimals}f}" != printed:
+            misses.append(f"{what}: the CSV gives {value:.{decimals + 2}f}, the sheet prints {printed}")
+        if not (low <= value <= high and math.isfinite(value)):
+            misses.append(f"{what}: {value} is outside {low} to {high}")
+    for what in computed.keys() - listed:
+        misses.append(f"{what}: computed, but not in the sheet's answers")
+    return misses
+
+
+if __name__ == "__main__":
+    sheet, path = pathlib.Path(sys.argv[1]), sys.argv[2]
+    try:
+        misses = check(sheet, path)
+    except (Mismatch, ValueError, KeyError, IndexError) as e:
+        misses = [f"cannot be worked: {e!r}"]
+    for miss in misses:
+        print(f"{sheet.name}: {miss}")
+    if misses:
+        sys.exit(1)
+    print(f"{sheet.name}: every answer is the CSV's and inside its range")
