@@ -60,7 +60,28 @@ def period_doubling(path):
     return answers
 
 
-SHEETS = {"period-doubling": period_doubling}
+def lyapunov(path):
+    """ln(distance) of lorenz's two runs, its least-squares slope over 12 <= t <= 25, and the
+    distance once it has stopped growing."""
+    header, rows = read(path)
+    if header[0] != "t" or header[-1] != "distance":
+        raise ValueError(f"not lorenz's numbers: {header}")
+    runs = [(float(row[0]), float(row[-1])) for row in rows]
+    if runs[-1][0] < 30:
+        raise ValueError(f"the runs end at t = {runs[-1][0]}, before 30")
+    straight = [(t, math.log(d)) for t, d in runs if 12 <= t <= 25]
+    slope = least_squares_slope([t for t, _ in straight], [v for _, v in straight])
+    level = [d for t, d in runs if 26 <= t <= 30]
+    return {
+        "ln(distance) at t = 0": math.log(runs[0][1]),
+        "slope of ln(distance)": slope,
+        "doubling time": math.log(2) / slope,
+        "slope of log10(distance)": slope / math.log(10),
+        "mean distance, 26 ≤ t ≤ 30": sum(level) / len(level),
+    }
+
+
+SHEETS = {"period-doubling": period_doubling, "lyapunov": lyapunov}
 
 
 def sheet_answers(sheet):
