@@ -81,7 +81,27 @@ def lyapunov(path):
     }
 
 
-SHEETS = {"period-doubling": period_doubling, "lyapunov": lyapunov}
+def box_counting(path):
+    """The chaos game's points after the first 10, counted in the boxes of levels 1 to 7 of the
+    triangle's frame (628 x 320 pixels from x = 6, y = 10)."""
+    header, rows = read(path)
+    if header[4:] != ["x (pixel)", "y (pixel)"] or any(row[0] != "3" for row in rows):
+        raise ValueError(f"not the triangle game's numbers: {header}")
+    points = [(float(row[4]), float(row[5])) for row in rows[10:]]
+    counts = {}
+    for k in range(1, 8):
+        width, height = 628 / 2**k, 320 / 2**k
+        counts[k] = len({(math.floor((x - 6) / width), math.floor((y - 10) / height))
+                         for x, y in points})
+    answers = {f"N at level {k}": n for k, n in counts.items()}
+    answers["N at level 6 divided by N at level 5"] = counts[6] / counts[5]
+    levels = range(1, 7)
+    answers["slope, levels 1 to 6"] = least_squares_slope(
+        list(levels), [math.log(counts[k]) / math.log(2) for k in levels])
+    return answers
+
+
+SHEETS = {"period-doubling": period_doubling, "lyapunov": lyapunov, "box-counting": box_counting}
 
 
 def sheet_answers(sheet):
