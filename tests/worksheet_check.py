@@ -3,7 +3,8 @@
 
 worksheet_check.py SHEET.md FILE.csv: reads the CSV with the csv module, computes each answer the
 sheet's "Answers" table lists, and checks that the computed value is the one the sheet prints (to
-the digits it prints) and lies inside the range the sheet accepts. Exits 1 with every miss.
+the digits it prints) and lies inside the range the sheet accepts, as does the exact value the
+measurement stands for. Exits 1 with every miss.
 """
 import math
 import pathlib
@@ -103,6 +104,30 @@ def box_counting(path):
 
 SHEETS = {"period-doubling": period_doubling, "lyapunov": lyapunov, "box-counting": box_counting}
 
+# The exact values the measurements stand for, which a sheet's ranges must hold too: the logistic
+# map's doublings and the point where they end, the Lorenz system's largest exponent, log2 3.
+FEIGENBAUM_POINT = 3.5699456
+DOUBLINGS = [3.0, 1 + math.sqrt(6), 3.5440903, 3.5644073]
+KNOWN = {
+    "period-doubling": {
+        **{f"B<sub>{k + 1}</sub>": b for k, b in enumerate(DOUBLINGS)},
+        **{f"gap {k + 1}": DOUBLINGS[k + 1] - DOUBLINGS[k] for k in range(3)},
+        "ratio 1": (DOUBLINGS[1] - DOUBLINGS[0]) / (DOUBLINGS[2] - DOUBLINGS[1]),
+        "ratio 2": (DOUBLINGS[2] - DOUBLINGS[1]) / (DOUBLINGS[3] - DOUBLINGS[2]),
+        "the last point": FEIGENBAUM_POINT,
+        'the first "none"': FEIGENBAUM_POINT,
+    },
+    "lyapunov": {
+        "slope of ln(distance)": 0.9056,
+        "doubling time": math.log(2) / 0.9056,
+        "slope of log10(distance)": 0.9056 / math.log(10),
+    },
+    "box-counting": {
+        "N at level 6 divided by N at level 5": 3.0,
+        "slope, levels 1 to 6": math.log2(3),
+    },
+}
+
 
 def sheet_answers(sheet):
     """The rows of the sheet's answers table: what, the figure printed, the range accepted."""
@@ -137,6 +162,9 @@ def check(sheet, path):
             misses.append(f"{what}: the CSV gives {value:.{decimals + 2}f}, the sheet prints {printed}")
         if not (low <= value <= high and math.isfinite(value)):
             misses.append(f"{what}: {value} is outside {low} to {high}")
+        known = KNOWN[sheet.stem].get(what)
+        if known is not None and not low <= known <= high:
+            misses.append(f"{what}: the exact {known:.4f} is outside {low} to {high}")
     for what in computed.keys() - listed:
         misses.append(f"{what}: computed, but not in the sheet's answers")
     return misses
