@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -103,7 +104,14 @@ bool mm::fly(const view& from, const view& to, const std::string& caption) {
   for (int frame = 0; frame <= frames; ++frame) {
     pause_asked_ = false;
     const view v = flight_view(from, to, frame, frames);
-    if (!show_frame(v, caption, slow)) {
+    // Space pauses once the frame is whole; any other key stops on the frame before.
+    const bool whole = show_frame(v, caption, slow, [this] {
+      if (pause_asked_) return false;
+      if (m_.poll_input().key != " ") return true;
+      pause_asked_ = true;
+      return false;
+    });
+    if (!whole) {
       stopped = true;
       break;
     }
@@ -143,7 +151,8 @@ bool mm::fly(const view& from, const view& to, const std::string& caption) {
   return !stopped;
 }
 
-bool mm::show_frame(const view& v, const std::string& caption, bool slow) {
+bool mm::show_frame(const view& v, const std::string& caption, bool slow,
+                    const std::function<bool()>& stops) {
   const subject s{v, auto_iterations_ ? auto_iterations(v.width) : max_iterations_, false, {0, 0}};
   // The frame is computed beside the one on the screen, so a stop leaves a whole picture.
   pool_->start(screen_height,
@@ -151,15 +160,11 @@ bool mm::show_frame(const view& v, const std::string& caption, bool slow) {
                  compute_row(s, y, std::span<escape, 640>(counts + at(0, y), 640), &cancelled);
                });
   for (int y = 0; y < screen_height; ++y)
-    while (!pool_->wait_for(y, frame_wait_spell)) {
-      if (pause_asked_ || !m_.input_waiting()) continue;
-      // Space pauses once the frame is whole; any other key stops on the frame before.
-      if (m_.poll_input().key != " ") {
+    while (!pool_->wait_for(y, frame_wait_spell))
+      if (m_.input_waiting() && stops()) {
         pool_->cancel();
         return false;
       }
-      pause_asked_ = true;
-    }
   std::swap(counts_, frame_counts_);
   view_ = v;
   const platform::machine::unpaced frame(m_);
