@@ -143,8 +143,13 @@ bool mm::fly(const view& from, const view& to, const std::string& caption) {
       break;
     }
   }
-  // Stopped before its first frame, the map is as it was, an unfinished picture included.
-  if (shown) next_row_ = screen_height;
+  // Stopped before its first frame, the map is as it was, an unfinished picture included: its
+  // rows were cancelled with the frame's start, so they are computed again from where it was.
+  if (shown) {
+    next_row_ = screen_height;
+  } else if (next_row_ < screen_height) {
+    start_rows(next_row_);
+  }
   place_box(screen_width / 2.0, screen_height / 2.0);
   show_box(true);
   if (!slow && caption.empty()) restore_bottom();

@@ -85,7 +85,7 @@ void mm::hold(const platform::mouse_event& pressed) {
     leave_view(reached);
     next_row_ = screen_height;
   } else if (next_row_ < screen_height) {
-    start_rows(next_row_);  // the unfinished picture goes on
+    start_rows(next_row_);  // the frame's start cancelled the unfinished picture's rows
   }
   place_box(x + 0.5, y + 0.5);
   show_box(true);
