@@ -238,6 +238,8 @@ class PuppeteerTab {
     await this.page.mouse.down({ button: button === 2 ? 'right' : 'left' });
   }
   up(button = 0) { return this.page.mouse.up({ button: button === 2 ? 'right' : 'left' }); }
+  // A finger on the screen at (x, y), until its handle's end().
+  touch(x, y) { return this.page.touchscreen.touchStart(x, y); }
   async wheel(x, y, deltaY) {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel({ deltaY });

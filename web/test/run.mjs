@@ -439,6 +439,8 @@ test('the address hands a program its arguments, and the mouse reaches a program
 
 // The width the status line shows, as the screen's text has it.
 const WIDTH_SHOWN = () => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]);
+const WIDTH_AT_MOST = (w) => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]) <= w;
+const WIDTH_AT_LEAST = (w) => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]) >= w;
 
 test('mm plays a flight into the box, and zooms while a button is held', async (t) => {
   const place = ['-0.75', '0', '3.5', '256'];
@@ -467,8 +469,7 @@ test('mm plays a flight into the box, and zooms while a button is held', async (
       await idle(page);
       const [x, y] = await pointOf(page, '#screen', 100.5 / 640, 50.5 / 350);
       await page.down(x, y);
-      await waitFor(page, (w) => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]) <= w,
-                    30000, 'the width halved', 1.75);
+      await waitFor(page, WIDTH_AT_MOST, 30000, 'the width halved', 1.75);
       await page.up();
       await idle(page);
       // Each frame a 25th of a second of holding, the width by the same factor: the frame it
@@ -491,6 +492,30 @@ test('mm plays a flight into the box, and zooms while a button is held', async (
                     `after as long a hold (see ${output})`);
       }
     });
+  });
+});
+
+// Fingers through the DevTools protocol, which only chromium's driver speaks here.
+test('on mm\'s map a finger held zooms in and two fingers held zoom out',
+     { skip: engineName !== 'chromium' && 'touches are driven in chromium only' }, async () => {
+  await withSuite('?program=mm&args=-0.75,0,3.5,256', async (page) => {
+    await idle(page);
+    const [x, y] = await pointOf(page, '#screen', 100.5 / 640, 50.5 / 350);
+    const finger = await page.touch(x, y);
+    await waitFor(page, WIDTH_AT_MOST, 30000, 'the width halved under a finger', 1.75);
+    await finger.end();
+    await idle(page);
+    const zoomedIn = await page.evaluate(WIDTH_SHOWN);
+    assert.ok(zoomedIn <= 1.75, `a finger held and lifted left the view ${zoomedIn} wide`);
+    const [x1, y1] = await pointOf(page, '#screen', 0.3, 0.3);
+    const [x2, y2] = await pointOf(page, '#screen', 0.7, 0.7);
+    const one = await page.touch(x1, y1);
+    const two = await page.touch(x2, y2);
+    await waitFor(page, WIDTH_AT_LEAST, 30000, 'the width doubled under two fingers', 2 * zoomedIn);
+    await two.end();
+    await one.end();
+    await idle(page);
+    assert.ok(await page.evaluate(WIDTH_SHOWN) >= 2 * zoomedIn, 'two fingers held zoomed out');
   });
 });
 
