@@ -9,17 +9,18 @@
 #   ABSENT file=text...  a written file does not hold the text
 #   RUNS n, SAME f...    run n times, each in a directory of its own; the files are the same in all
 #   ALONE                run from a directory holding only the runner and PROGRAM
+#   BEFORE lines...      commands played before the script's own (a recording of a lesson)
 #   AFTER lines...       commands played after the script's own (what a lesson leaves behind)
 # Nothing is added when the display is not built.
 function(chaoslab_script_test name program script)
   if(NOT CHAOSLAB_HAS_DISPLAY)
     return()
   endif()
-  cmake_parse_arguments(T "ALONE" "EXIT_CODE;RUNS" "EXTRA;ARGS;COMPARE;EXPECT;ABSENT;SAME;AFTER" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "EXIT_CODE;RUNS" "EXTRA;ARGS;COMPARE;EXPECT;ABSENT;SAME;BEFORE;AFTER" ${ARGN})
   if(NOT DEFINED T_EXIT_CODE)
     set(T_EXIT_CODE 0)
   endif()
-  foreach(list EXTRA ARGS COMPARE EXPECT ABSENT SAME AFTER)
+  foreach(list EXTRA ARGS COMPARE EXPECT ABSENT SAME BEFORE AFTER)
     string(REPLACE ";" "|" ${list} "${T_${list}}")
   endforeach()
   add_test(NAME ${name}
@@ -28,7 +29,7 @@ function(chaoslab_script_test name program script)
                    -DEXIT_CODE=${T_EXIT_CODE} "-DEXTRA=${EXTRA}" "-DARGS=${ARGS}"
                    "-DCOMPARE=${COMPARE}"
                    "-DEXPECT=${EXPECT}" "-DABSENT=${ABSENT}" -DRUNS=${T_RUNS} "-DSAME=${SAME}" -DALONE=${T_ALONE}
-                   "-DAFTER=${AFTER}"
+                   "-DBEFORE=${BEFORE}" "-DAFTER=${AFTER}"
                    -P ${PROJECT_SOURCE_DIR}/tests/run_script_test.cmake)
 endfunction()
 

@@ -63,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case display::script_command::kind::idle:
         case display::script_command::kind::stop:
         case display::script_command::kind::pause:
+        case display::script_command::kind::release:
           break;
         case display::script_command::kind::speed:
           check(c.rate <= platform::highest_pace_rate);
@@ -70,6 +71,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case display::script_command::kind::click:
         case display::script_command::kind::double_click:
           check(c.x >= 0 && c.x < 640 && c.y >= 0 && c.y < 350);
+          break;
+        case display::script_command::kind::press:
+          check(c.x >= 0 && c.x < 640 && c.y >= 0 && c.y < 350);
+          check(c.button == 1 || c.button == 3);
           break;
         case display::script_command::kind::wheel:
           check(c.steps >= -127 && c.steps <= 127);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -103,7 +104,14 @@ bool mm::fly(const view& from, const view& to, const std::string& caption) {
   for (int frame = 0; frame <= frames; ++frame) {
     pause_asked_ = false;
     const view v = flight_view(from, to, frame, frames);
-    if (!show_frame(v, caption, slow)) {
+    // Space pauses once the frame is whole; any other key stops on the frame before.
+    const bool whole = show_frame(v, caption, slow, [this] {
+      if (pause_asked_) return false;
+      if (m_.poll_input().key != " ") return true;
+      pause_asked_ = true;
+      return false;
+    });
+    if (!whole) {
       stopped = true;
       break;
     }
@@ -135,15 +143,21 @@ bool mm::fly(const view& from, const view& to, const std::string& caption) {
       break;
     }
   }
-  // Stopped before its first frame, the map is as it was, an unfinished picture included.
-  if (shown) next_row_ = screen_height;
+  // Stopped before its first frame, the map is as it was, an unfinished picture included: its
+  // rows were cancelled with the frame's start, so they are computed again from where it was.
+  if (shown) {
+    next_row_ = screen_height;
+  } else if (next_row_ < screen_height) {
+    start_rows(next_row_);
+  }
   place_box(screen_width / 2.0, screen_height / 2.0);
   show_box(true);
   if (!slow && caption.empty()) restore_bottom();
   return !stopped;
 }
 
-bool mm::show_frame(const view& v, const std::string& caption, bool slow) {
+bool mm::show_frame(const view& v, const std::string& caption, bool slow,
+                    const std::function<bool()>& stops) {
   const subject s{v, auto_iterations_ ? auto_iterations(v.width) : max_iterations_, false, {0, 0}};
   // The frame is computed beside the one on the screen, so a stop leaves a whole picture.
   pool_->start(screen_height,
@@ -151,15 +165,11 @@ bool mm::show_frame(const view& v, const std::string& caption, bool slow) {
                  compute_row(s, y, std::span<escape, 640>(counts + at(0, y), 640), &cancelled);
                });
   for (int y = 0; y < screen_height; ++y)
-    while (!pool_->wait_for(y, frame_wait_spell)) {
-      if (pause_asked_ || !m_.input_waiting()) continue;
-      // Space pauses once the frame is whole; any other key stops on the frame before.
-      if (m_.poll_input().key != " ") {
+    while (!pool_->wait_for(y, frame_wait_spell))
+      if (m_.input_waiting() && stops()) {
         pool_->cancel();
         return false;
       }
-      pause_asked_ = true;
-    }
   std::swap(counts_, frame_counts_);
   view_ = v;
   const platform::machine::unpaced frame(m_);

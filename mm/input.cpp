@@ -21,8 +21,15 @@ void mm::handle_mouse(const platform::mouse_event& e) {
       show_box(false);
       place_box(e.x + 0.5, e.y + 0.5);
       show_box(true);
-      if (e.what == platform::mouse_event::kind::double_click) zoom_in();
+      if (e.what == platform::mouse_event::kind::double_click) {
+        zoom_in();
+      } else {
+        hold(e);  // the button stays down: a release soon makes it a plain click
+      }
       break;
+    case platform::mouse_event::kind::move:
+    case platform::mouse_event::kind::release:
+      break;  // of a hold that is over, or of a double click
     case platform::mouse_event::kind::wheel:
       // Away from the student: a smaller box, as "+", one size a step.
       for (int n = 0; n < std::abs(e.wheel); ++n) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -156,6 +157,18 @@ int flight_frames(double seconds);
 // the point both views show at the same place on the glass stays there.
 view flight_view(const view& from, const view& to, int frame, int frames);
 
+// ---- held-button zooming ----
+
+// A button held this long after it went down starts the zoom; released sooner, it was a click.
+inline constexpr double hold_delay_seconds = 0.3;
+// The widest view there is, and the farthest its centre lies from 0, as a place may have them.
+inline constexpr double largest_width = 10;
+inline constexpr double farthest_centre = 10;
+// The view `frames` 25ths of a second of holding a button reach from `from`: the width halves
+// (in) or doubles each second, down to smallest_width and up to largest_width, and the point
+// under the pixel (x, y) stays there (the centre kept within 10 of 0).
+view held_view(const view& from, int x, int y, int frames, bool in);
+
 // ---- what the screens say ----
 
 // A coordinate of the status line: the value rounded (halves away from zero) from its exact binary
@@ -277,8 +290,16 @@ class mm {
   void tour();  // W: the places, built-in and kept, one after the other
   // False when a key stopped it; `caption` in place of the status line (the tour's place).
   bool fly(const view& from, const view& to, const std::string& caption);
-  bool show_frame(const view& v, const std::string& caption, bool slow);  // false: stopped
+  // False when `stops`, asked whenever input waits while the frame is computed, said so.
+  bool show_frame(const view& v, const std::string& caption, bool slow,
+                  const std::function<bool()>& stops);
   double clock_seconds();  // the timer, going on past midnight
+
+  // ---- held-button zooming ----
+  void hold(const platform::mouse_event& pressed);  // a click whose button is still down
+  // Takes a move (true, the pointer's new pixel in x and y) or the release (false); false too,
+  // leaving it waiting, for anything else.
+  bool take_hold_input(int& x, int& y);
 
   // ---- the Julia set and the orbit ----
   void show_julia();

@@ -585,8 +585,11 @@ platform::mouse_event wheel(int steps) {
   return {platform::mouse_event::kind::wheel, 320, 175, 0, steps};
 }
 
+// A click is the button going down and, for a plain click, up again at once.
 void use(session& s, const platform::mouse_event& e) {
   s.mouse(e);
+  if (e.what == platform::mouse_event::kind::click)
+    s.mouse({platform::mouse_event::kind::release, e.x, e.y, e.button, 0});
   ASSERT_EQ(s.idle(), outcome::idle);
 }
 
@@ -953,6 +956,94 @@ TEST(mm_mouse, a_click_moves_the_box_the_wheel_sizes_it_a_double_click_zooms) {
   EXPECT_EQ(wrong_pixels(*s, -0.75 + 0.5 * 3.5 / 640, -1.0 * 2.625 / 350, 3.5 / 6, 295,
                          {267, 146, 107, 58}),
             0);
+}
+
+// The frames of a hold that the width on the status line stands for, from `width` at its start.
+int held_frames(const session& s, double width) {
+  const std::string line = status(s);
+  const double now = std::stod(line.substr(line.find("width=") + 6));
+  return static_cast<int>(std::lround(mm::flight_frames_per_second * std::log2(width / now)));
+}
+
+TEST(mm_mouse, a_held_button_zooms_toward_the_pointer_frame_by_frame_until_released) {
+  using kind = platform::mouse_event::kind;
+  auto s = opened_at(mm::whole_set, 0);
+  const std::int64_t pressed = s->time_us();
+  s->mouse(click(100, 50));  // held: no release
+  ASSERT_EQ(s->pass_us(150000), outcome::time_passed);
+  EXPECT_EQ(status(*s), status(*opened_at(mm::whole_set, 0))) << "no zoom before the delay";
+  // A second of zooming: the width halved, the frame the exact picture of its view.
+  ASSERT_EQ(s->pass_us(pressed + 1300000 + 20000 - s->time_us()), outcome::time_passed);
+  const int k = held_frames(*s, 3.5);
+  EXPECT_NEAR(k, 25, 1);
+  const mm::view mid = mm::held_view(mm::whole_set, 100, 50, k, true);
+  auto alone = opened_at(mid, 0);
+  EXPECT_EQ(picture_off_the_box(*s, first_box), picture_off_the_box(*alone, first_box));
+  EXPECT_EQ(status(*s), status(*alone));
+  // The point under the pointer stays put.
+  const mm::point before = mm::pixel_point(mm::whole_set, 100, 50);
+  const mm::point after = mm::pixel_point(mid, 100, 50);
+  EXPECT_NEAR(after.x, before.x, 1e-12);
+  EXPECT_NEAR(after.y, before.y, 1e-12);
+
+  // Moving while held: on toward the place under the pointer now.
+  s->mouse({kind::move, 500, 300, 1, 0});
+  ASSERT_EQ(s->pass_us(500000), outcome::time_passed);
+  s->mouse({kind::release, 500, 300, 1, 0});
+  ASSERT_EQ(s->idle(), outcome::idle);
+  const std::vector<int> stopped = screen_pixels(*s);
+  const std::string stopped_status = status(*s);
+  const int total = held_frames(*s, 3.5);
+  EXPECT_NEAR(total - k, 12, 2);
+  // The move is taken by the frame after the one looked at, or the one after that.
+  bool found = false;
+  for (int k1 = k; k1 <= k + 2 && !found; ++k1) {
+    const mm::view v =
+        mm::held_view(mm::held_view(mm::whole_set, 100, 50, k1, true), 500, 300, total - k1, true);
+    auto there = opened_at(v, 0);
+    found =
+        status(*there) == stopped_status && picture_off_the_box(*s, {421, 248, 160, 88}) ==
+                                                picture_off_the_box(*there, {421, 248, 160, 88});
+  }
+  EXPECT_TRUE(found) << "the last frame is the picture of the view it reached";
+  EXPECT_TRUE(box_at(*s, {421, 248, 160, 88})) << "the box round the pointer, above the status";
+
+  // Released, it stays on the frame reached, which went into the history as a zoom does.
+  ASSERT_EQ(s->pass_us(2000000), outcome::time_passed);
+  EXPECT_EQ(screen_pixels(*s), stopped);
+  press(*s, backspace);
+  EXPECT_EQ(status(*s), status(*opened_at(mm::whole_set, 0)));
+
+  // The right button zooms away, the width doubling each second.
+  const mm::view deep{-0.75, 0.1, 0.05};
+  auto out = opened_at(deep, 0);
+  const std::int64_t right = out->time_us();
+  out->mouse({kind::click, 320, 175, 3, 0});
+  ASSERT_EQ(out->pass_us(right + 1300000 + 20000 - out->time_us()), outcome::time_passed);
+  out->mouse({kind::release, 320, 175, 3, 0});
+  ASSERT_EQ(out->idle(), outcome::idle);
+  const int back = -held_frames(*out, 0.05);
+  EXPECT_NEAR(back, 25, 1);
+  auto wider = opened_at(mm::held_view(deep, 320, 175, back, false), 0);
+  EXPECT_EQ(picture_off_the_box(*out, {241, 132, 160, 88}),
+            picture_off_the_box(*wider, {241, 132, 160, 88}));
+  EXPECT_EQ(status(*out), status(*wider));
+}
+
+TEST(mm_mouse, a_hold_ends_at_the_narrowest_width_with_the_bell) {
+  const mm::view v = mm::held_view({-0.75, 0.1, 4e-13}, 0, 0, 25, true);
+  EXPECT_EQ(v.width, mm::smallest_width);
+  EXPECT_EQ(mm::held_view({0, 0, 8}, 639, 349, 25, false).width, mm::largest_width);
+  const mm::view edge = mm::held_view({9.9, -9.9, 8}, 0, 0, 25, false);
+  EXPECT_EQ(edge.centre_x, mm::farthest_centre);
+  EXPECT_EQ(edge.centre_y, -mm::farthest_centre);
+
+  auto s = opened_at({-0.75, 0.1, 4e-13}, 0);
+  const auto bells = s->bells();
+  s->mouse(click(320, 175));  // held, and never released: it stops at the end by itself
+  ASSERT_EQ(s->idle(), outcome::idle);
+  EXPECT_EQ(s->bells(), bells + 1);
+  EXPECT_NE(status(*s).find("width= 3.5E-13"), std::string::npos) << status(*s);
 }
 
 TEST(mm_mouse, programs_that_read_no_mouse_see_none) {

@@ -37,9 +37,6 @@ std::optional<double> number(std::string_view word) {
   return a.value;
 }
 
-constexpr double farthest_centre = 10;
-constexpr double widest = 10;
-
 }  // namespace
 
 std::optional<place> parse_place(std::string_view line) {
@@ -49,7 +46,7 @@ std::optional<place> parse_place(std::string_view line) {
   const auto width = number(next_word(line, at));
   if (!x || !y || !width) return std::nullopt;
   if (std::abs(*x) > farthest_centre || std::abs(*y) > farthest_centre) return std::nullopt;
-  if (!(*width >= smallest_width && *width <= widest)) return std::nullopt;
+  if (!(*width >= smallest_width && *width <= largest_width)) return std::nullopt;
   place p{{*x, *y, *width}, 0, {}};
   std::size_t after = at;
   const std::string_view fourth = next_word(line, after);

@@ -49,6 +49,8 @@ bool push_mouse(video_memory& vm, const mouse_event& e) {
       static_cast<std::uint8_t>(y & 0xff),
       static_cast<std::uint8_t>(y >> 8),
       static_cast<std::uint8_t>(static_cast<std::int8_t>(std::clamp(e.wheel, -127, 127)))};
+  if (e.what == mouse_event::kind::move && keys_waiting(vm) + 2 * mouse_record_size > key_ring_size)
+    return false;
   return push_key(vm, record, mouse_record_size);
 }
 
@@ -58,16 +60,29 @@ bool mouse_waiting(const video_memory& vm) {
          vm.keys[(tail + 1) % key_ring_size] == mouse_marker;
 }
 
-mouse_event take_mouse(video_memory& vm) {
-  std::uint8_t b[mouse_record_size];
-  for (std::uint8_t& byte : b) byte = take_key_byte(vm);
+namespace {
+mouse_event mouse_of(const std::uint8_t (&b)[mouse_record_size]) {
   mouse_event e;
-  e.what = b[2] >= 1 && b[2] <= 3 ? static_cast<mouse_event::kind>(b[2]) : mouse_event::kind::click;
+  e.what = b[2] >= 1 && b[2] <= 5 ? static_cast<mouse_event::kind>(b[2]) : mouse_event::kind::click;
   e.button = b[3];
   e.x = std::clamp(b[4] | (b[5] << 8), 0, screen_width - 1);
   e.y = std::clamp(b[6] | (b[7] << 8), 0, screen_height - 1);
   e.wheel = b[8] < 128 ? b[8] : b[8] - 256;  // the byte is a signed step count
   return e;
+}
+}  // namespace
+
+mouse_event take_mouse(video_memory& vm) {
+  std::uint8_t b[mouse_record_size];
+  for (std::uint8_t& byte : b) byte = take_key_byte(vm);
+  return mouse_of(b);
+}
+
+mouse_event peek_mouse(const video_memory& vm) {
+  const std::uint32_t tail = vm.key_tail.load(std::memory_order_relaxed);
+  std::uint8_t b[mouse_record_size];
+  for (std::uint32_t i = 0; i < mouse_record_size; ++i) b[i] = vm.keys[(tail + i) % key_ring_size];
+  return mouse_of(b);
 }
 
 }  // namespace platform

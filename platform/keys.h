@@ -39,9 +39,11 @@ std::uint32_t keys_waiting(const video_memory& vm);
 std::uint8_t take_key_byte(video_memory& vm);  // only when keys_waiting() > 0
 
 // The mouse, in the machine's own words: what happened, at which screen pixel (x 0..639, y
-// 0..349), with which button, and how many wheel steps.
+// 0..349), with which button, and how many wheel steps. A click is the button going down; the
+// button then stays held, the pointer moving (`move`), until its `release`: a plain click is a
+// click and a release at once.
 struct mouse_event {
-  enum class kind : std::uint8_t { click = 1, double_click = 2, wheel = 3 };
+  enum class kind : std::uint8_t { click = 1, double_click = 2, wheel = 3, move = 4, release = 5 };
   kind what = kind::click;
   int x = 0, y = 0;
   int button = 1;  // 1 left, 2 middle, 3 right; 0 for the wheel
@@ -54,9 +56,13 @@ inline constexpr std::uint8_t mouse_marker = 0xFF;
 inline constexpr std::uint32_t mouse_record_size = 9;
 // Puts the event into the ring, when the program reads the mouse (mouse_wanted); true when it
 // went in or nobody reads it, false when the ring is full. Positions are clipped to the screen.
+// A move is refused while the ring has no room left beside it for a release, so a stream of
+// moves never crowds out the release that ends a hold.
 bool push_mouse(video_memory& vm, const mouse_event& e);
-// True when the next thing in the ring is a mouse event; take_mouse takes it.
+// True when the next thing in the ring is a mouse event; take_mouse takes it, peek_mouse reads it
+// and leaves it there.
 bool mouse_waiting(const video_memory& vm);
 mouse_event take_mouse(video_memory& vm);
+mouse_event peek_mouse(const video_memory& vm);
 
 }  // namespace platform

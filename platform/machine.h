@@ -193,6 +193,9 @@ class machine {
     std::optional<mouse_event> mouse;  // the mouse event, when that came next
   };
   input poll_input();  // at once, as poll_key
+  // The mouse event that poll_input would give next, left waiting; nullopt when a key (or
+  // nothing) comes first. The clock takes no note of the look, as for input_waiting.
+  std::optional<mouse_event> next_mouse() const;
 
   // ---- clock and random numbers ----
   void sleep_seconds(double seconds);   // or until a key arrives; the key stays waiting

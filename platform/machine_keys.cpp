@@ -70,6 +70,13 @@ machine::input machine::poll_input() {
   return {poll_key(), std::nullopt};
 }
 
+std::optional<mouse_event> machine::next_mouse() const {
+  if (s_->pending_scan >= 0 || vm_.mouse_wanted.load(std::memory_order_relaxed) == 0 ||
+      !mouse_waiting(vm_))
+    return std::nullopt;
+  return peek_mouse(vm_);
+}
+
 void machine::pass_over_mouse() {
   if (s_->pending_scan >= 0) return;
   while (mouse_waiting(vm_)) take_mouse(vm_);

@@ -52,6 +52,25 @@ TEST(mouse, only_a_program_that_reads_the_mouse_gets_events_in_order_with_the_ke
   EXPECT_EQ(s.text_at(1, 1, 31), "2:639,0,3,0 b 3:320,175,0,-127 ");
 }
 
+TEST(mouse, moves_of_a_held_button_never_crowd_out_its_release) {
+  auto vm = std::make_unique<video_memory>();
+  reset_video_memory(*vm);
+  vm->mouse_wanted.store(1);
+  int moves = 0;
+  while (push_mouse(*vm, {kind::move, moves, 7, 1, 0})) ++moves;
+  EXPECT_EQ(moves, static_cast<int>(key_ring_size / mouse_record_size) - 1);
+  EXPECT_TRUE(push_mouse(*vm, {kind::release, 3, 4, 1, 0})) << "room kept for the release";
+  const mouse_event first = peek_mouse(*vm);
+  EXPECT_EQ(first.what, kind::move);
+  EXPECT_EQ(keys_waiting(*vm), static_cast<std::uint32_t>(moves + 1) * mouse_record_size)
+      << "a peek takes nothing";
+  for (int i = 0; i < moves; ++i) EXPECT_EQ(take_mouse(*vm).x, i);
+  const mouse_event last = take_mouse(*vm);
+  EXPECT_EQ(last.what, kind::release);
+  EXPECT_EQ(last.x, 3);
+  EXPECT_EQ(last.y, 4);
+}
+
 TEST(mouse, the_key_calls_pass_over_mouse_events) {
   testing_support::session s([](machine& m) {
     m.use_mouse();

@@ -74,7 +74,9 @@
     stop: () => stopRecording(),
   };
 
-  // While a lesson plays, a stray click or wheel on the screen is not the program's either.
+  // While a lesson plays, a stray click or wheel on the screen is not the program's either, nor
+  // a press (pointer.js asks, so that the press still brings the focus to the screen).
+  window.chaoslabLessonPlaying = () => playing;
   for (const type of ['click', 'wheel']) {
     canvas.addEventListener(type, (e) => {
       if (playing) e.stopImmediatePropagation();

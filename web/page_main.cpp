@@ -94,10 +94,11 @@ int chaoslab_type_text(int length) {
   return 1;
 }
 
-// A mouse event on screen pixel (x, y): what 1 click, 2 double click, 3 wheel (platform/keys.h);
-// 0 when the ring is full and it was dropped. Nothing reaches a program that reads no mouse.
+// A mouse event on screen pixel (x, y): what 1 click (a button down), 2 double click, 3 wheel,
+// 4 a move while a button is held, 5 its release (platform/keys.h); 0 when the ring is full and
+// it was dropped. Nothing reaches a program that reads no mouse.
 int chaoslab_mouse(int what, int x, int y, int button, int wheel) {
-  if (what < 1 || what > 3) return 0;
+  if (what < 1 || what > 5) return 0;
   platform::mouse_event e;
   e.what = static_cast<platform::mouse_event::kind>(what);
   e.x = x;

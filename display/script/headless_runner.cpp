@@ -106,7 +106,11 @@ class runner {
       case script_command::kind::click:
       case script_command::kind::double_click:
       case script_command::kind::wheel:
-        return mouse(c, script_mouse_event(c, pointer_), error);
+      case script_command::kind::press:
+      case script_command::kind::release:
+        for (const platform::mouse_event& e : script_mouse_events(c, pointer_))
+          if (!mouse(c, e, error)) return false;
+        return true;
       case script_command::kind::numbers:
         return numbers(c, error);
       case script_command::kind::pause:    // no one to wait for
@@ -237,7 +241,7 @@ class runner {
   std::chrono::steady_clock::time_point started_;
   recorder recorder_;
   bool attached_ = false, foreign_ = false;
-  // Where the pointer is: the last click, the middle of the screen before any.
+  // Where the pointer is: the last click or press, the middle of the screen before any.
   script_pointer pointer_;
   static constexpr std::chrono::seconds attach_limit{10};
 };

@@ -71,8 +71,11 @@ bool lesson_core::begin(const script_command& c, std::int64_t now_us) {
     case kind::click:
     case kind::double_click:
     case kind::wheel:
+    case kind::press:
+    case kind::release:
       // A full ring drops it, as the window drops a click nobody reads in time.
-      platform::push_mouse(vm_, script_mouse_event(c, pointer_));
+      for (const platform::mouse_event& e : script_mouse_events(c, pointer_))
+        platform::push_mouse(vm_, e);
       return false;
     case kind::png:
     case kind::text:

@@ -120,23 +120,33 @@ TEST_F(lesson, speed_sets_the_pace_of_every_program_on_the_screen) {
   EXPECT_EQ(vm.pace_rate.load(), 0u);
 }
 
-TEST_F(lesson, clicks_and_the_wheel_reach_a_program_that_reads_the_mouse) {
+TEST_F(lesson, clicks_holds_and_the_wheel_reach_a_program_that_reads_the_mouse) {
   vm.mouse_wanted.store(1);
-  lesson_player& p = load("click 10 20\nwheel -3\ndoubleclick 600 300\n");
+  lesson_player& p =
+      load("click 10 20\nwheel -3\ndoubleclick 600 300\npress 5 6 right\nwheel 1\nrelease\n");
   p.play(0);
   using kind = platform::mouse_event::kind;
-  ASSERT_TRUE(platform::mouse_waiting(vm));
-  platform::mouse_event e = platform::take_mouse(vm);
-  EXPECT_EQ(e.what, kind::click);
-  EXPECT_EQ(e.x, 10);
-  EXPECT_EQ(e.y, 20);
-  e = platform::take_mouse(vm);
-  EXPECT_EQ(e.what, kind::wheel);  // where the click was
-  EXPECT_EQ(e.x, 10);
-  EXPECT_EQ(e.wheel, -3);
-  e = platform::take_mouse(vm);
-  EXPECT_EQ(e.what, kind::double_click);
-  EXPECT_EQ(e.y, 300);
+  struct expected {
+    kind what;
+    int x, y, button, wheel;
+  };
+  // A click is the button down and up at once; the wheel turns where the pointer is.
+  const expected events[] = {
+      {kind::click, 10, 20, 1, 0},     {kind::release, 10, 20, 1, 0},
+      {kind::wheel, 10, 20, 0, -3},    {kind::double_click, 600, 300, 1, 0},
+      {kind::release, 600, 300, 1, 0}, {kind::click, 5, 6, 3, 0},
+      {kind::wheel, 5, 6, 0, 1},       {kind::release, 5, 6, 3, 0},
+  };
+  for (const expected& x : events) {
+    ASSERT_TRUE(platform::mouse_waiting(vm));
+    const platform::mouse_event e = platform::take_mouse(vm);
+    EXPECT_EQ(e.what, x.what);
+    EXPECT_EQ(e.x, x.x);
+    EXPECT_EQ(e.y, x.y);
+    EXPECT_EQ(e.button, x.button);
+    EXPECT_EQ(e.wheel, x.wheel);
+  }
+  EXPECT_FALSE(platform::mouse_waiting(vm));
 }
 
 // The program's part of a numbers request: it answers the first one as the machine does (here

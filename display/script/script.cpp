@@ -454,6 +454,23 @@ bool read_click(std::string_view word, std::string_view rest, script_command& c,
   return false;
 }
 
+bool read_press(std::string_view word, std::string_view rest, script_command& c, std::string& why) {
+  std::string_view numbers = without_comment(rest);
+  if (!read_whole(numbers, 0, 639, "press's X", c.x, why) ||
+      !read_whole(numbers, 0, 349, "press's Y", c.y, why))
+    return false;
+  const std::string_view button = trim(numbers);
+  if (button.empty() || button == "left") {
+    c.button = 1;
+  } else if (button == "right") {
+    c.button = 3;
+  } else {
+    why = std::string(word) + "'s button is left or right, not " + shown(button);
+    return false;
+  }
+  return true;
+}
+
 bool read_wheel(std::string_view, std::string_view rest, script_command& c, std::string& why) {
   std::string_view number = without_comment(rest);
   if (!read_whole(number, -127, 127, "wheel's N", c.steps, why)) return false;
@@ -476,7 +493,8 @@ constexpr command_form command_forms[] = {
     {"wait", k::wait, read_wait},          {"png", k::png, read_picture},
     {"text", k::text, read_text},          {"speed", k::speed, read_speed},
     {"click", k::click, read_click},       {"doubleclick", k::double_click, read_click},
-    {"wheel", k::wheel, read_wheel},       {"record", k::record, read_picture},
+    {"wheel", k::wheel, read_wheel},       {"press", k::press, read_press},
+    {"release", k::release, read_bare},    {"record", k::record, read_picture},
     {"stop", k::stop, read_bare},          {"pause", k::pause, read_bare},
     {"caption", k::caption, read_caption}, {"numbers", k::numbers, read_numbers},
 };
@@ -498,11 +516,26 @@ std::string listed(std::span<const std::string_view> words) {
   return out;
 }
 
-platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer) {
+std::vector<platform::mouse_event> script_mouse_events(const script_command& c,
+                                                       script_pointer& pointer) {
   using kind = platform::mouse_event::kind;
-  if (c.what == script_command::kind::wheel) return {kind::wheel, pointer.x, pointer.y, 0, c.steps};
-  pointer = {c.x, c.y};
-  return {c.what == script_command::kind::click ? kind::click : kind::double_click, c.x, c.y, 1, 0};
+  switch (c.what) {
+    case script_command::kind::wheel:
+      return {{kind::wheel, pointer.x, pointer.y, 0, c.steps}};
+    case script_command::kind::press:
+      pointer = {c.x, c.y, c.button};
+      return {{kind::click, c.x, c.y, c.button, 0}};
+    case script_command::kind::release: {
+      const int button = pointer.held == 0 ? 1 : pointer.held;
+      pointer.held = 0;
+      return {{kind::release, pointer.x, pointer.y, button, 0}};
+    }
+    default:
+      pointer = {c.x, c.y, 0};
+      return {{c.what == script_command::kind::click ? kind::click : kind::double_click, c.x, c.y,
+               1, 0},
+              {kind::release, c.x, c.y, 1, 0}};
+  }
 }
 
 std::string_view command_word(script_command::kind what) {

@@ -19,7 +19,10 @@
 //               a double click there (a click, then the second click of a double click)
 //   wheel N     N steps of the mouse wheel (-127..127), positive away from the user, where the
 //               last click was (the middle of the screen before any)
-//   A program that reads no mouse sees none of these.
+//   press X Y [left|right]
+//               the button (the left one unless told) goes down at (X, Y) and stays down
+//   release     the button pressed comes up where it went down
+//   A click is a press and a release at once. A program that reads no mouse sees none of these.
 //   record FILE [WIDTH]
 //               records the screen into an animated GIF from here on: a frame whenever the
 //               screen changed, at most 25 a second of the program's clock; WIDTH as for png
@@ -63,6 +66,8 @@ struct script_command {
     click,
     double_click,
     wheel,
+    press,
+    release,
     record,
     stop,
     pause,
@@ -76,7 +81,8 @@ struct script_command {
   std::string file;        // png, text, record, numbers
   int width = 0;           // png, record: the width of the 4:3 picture; 0 for the 640 x 350 screen
   std::uint32_t rate = 0;  // speed: screen operations a second; 0 is full speed
-  int x = 0, y = 0;        // click, doubleclick: the screen pixel
+  int x = 0, y = 0;        // click, doubleclick, press: the screen pixel
+  int button = 1;          // press: 1 the left button, 3 the right
   int steps = 0;           // wheel
   std::string text;        // caption: UTF-8, as written
 };
@@ -115,12 +121,16 @@ std::string output_path(std::string_view folder, std::string_view file);
 // A rate of the pace (a whole number, 0 to platform::highest_pace_rate); on a fault, false and why.
 bool parse_rate(std::string_view text, std::uint32_t& rate, std::string& error);
 
-// Where the wheel turns: where the last click was, the middle of the screen before any.
+// Where the wheel turns: where the last click was, the middle of the screen before any; and the
+// button a press holds down (0 for none).
 struct script_pointer {
   int x = platform::screen_width / 2, y = platform::screen_height / 2;
+  int held = 0;
 };
-// The mouse event a click, doubleclick or wheel command sends; a click moves the pointer.
-platform::mouse_event script_mouse_event(const script_command& c, script_pointer& pointer);
+// The mouse events a click, doubleclick, wheel, press or release command sends, in order: a click
+// is the button going down and coming up; a click or a press moves the pointer.
+std::vector<platform::mouse_event> script_mouse_events(const script_command& c,
+                                                       script_pointer& pointer);
 
 // The word of a command, as a script writes it ("type", "caption").
 std::string_view command_word(script_command::kind what);

@@ -42,9 +42,11 @@ TEST(headless_script, mouse_commands_take_a_pixel_or_wheel_steps) {
   std::vector<script_command> c;
   std::string error;
   ASSERT_TRUE(
-      parse_script("click 0 349\ndoubleclick 639 0 # corner\nwheel -127\nwheel 3\n", c, error))
+      parse_script("click 0 349\ndoubleclick 639 0 # corner\nwheel -127\nwheel 3\n"
+                   "press 1 2\npress 3 4 right # out\npress 5 6 left\nrelease\n",
+                   c, error))
       << error;
-  ASSERT_EQ(c.size(), 4u);
+  ASSERT_EQ(c.size(), 8u);
   EXPECT_EQ(c[0].what, kind::click);
   EXPECT_EQ(c[0].x, 0);
   EXPECT_EQ(c[0].y, 349);
@@ -53,6 +55,13 @@ TEST(headless_script, mouse_commands_take_a_pixel_or_wheel_steps) {
   EXPECT_EQ(c[2].what, kind::wheel);
   EXPECT_EQ(c[2].steps, -127);
   EXPECT_EQ(c[3].steps, 3);
+  EXPECT_EQ(c[4].what, kind::press);
+  EXPECT_EQ(c[4].x, 1);
+  EXPECT_EQ(c[4].button, 1);
+  EXPECT_EQ(c[5].y, 4);
+  EXPECT_EQ(c[5].button, 3);
+  EXPECT_EQ(c[6].button, 1);
+  EXPECT_EQ(c[7].what, kind::release);
 }
 
 TEST(headless_script, a_png_line_ending_in_a_number_asks_for_a_4_3_picture_that_wide) {
@@ -153,8 +162,9 @@ TEST(headless_script, file_names_stay_below_the_output_folder_and_keep_their_kin
 
 // Each command's word reads back as that command.
 TEST(headless_script, every_command_word_parses_as_its_command) {
-  for (kind k : {kind::type, kind::idle, kind::wait, kind::png, kind::text, kind::speed,
-                 kind::record, kind::stop, kind::pause, kind::caption, kind::numbers}) {
+  for (kind k :
+       {kind::type, kind::idle, kind::wait, kind::png, kind::text, kind::speed, kind::record,
+        kind::stop, kind::pause, kind::caption, kind::numbers, kind::release}) {
     const std::string word(command_word(k));
     const std::string rest = k == kind::type      ? " x"
                              : k == kind::wait    ? " 5"
@@ -234,6 +244,9 @@ TEST(headless_script, a_bad_line_is_reported_with_its_number) {
       {"doubleclick 10 350\n", "line 1: doubleclick's Y is a whole number from 0 to 349, not 350"},
       {"click 1.5 2\n", "line 1: click's X is a whole number from 0 to 639, not 1.5"},
       {"click 1 2 3\n", "line 1: click takes X and Y only"},
+      {"press 1\n", "line 1: press's Y is a whole number from 0 to 349"},
+      {"press 1 2 middle\n", "line 1: press's button is left or right, not middle"},
+      {"release 1 2\n", "line 1: release takes nothing after it"},
       {"wheel\n", "line 1: wheel's N is a whole number from -127 to 127"},
       {"wheel 128\n", "line 1: wheel's N is a whole number from -127 to 127, not 128"},
       {"wheel -\n", "line 1: wheel's N is a whole number from -127 to 127, not -"},

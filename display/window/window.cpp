@@ -281,9 +281,11 @@ class window {
         drop_text_ = false;
         break;
       case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEMOTION:
       case SDL_MOUSEWHEEL:
         // Only to a program that reads the mouse; a full ring drops it, as it drops keys.
-        // While a lesson plays, neither is a stray click the program's.
+        // While a lesson plays, no stray click is the program's.
         if (const auto m = mouse_event_of(e, scaler_.place()); m && !lesson_playing())
           platform::push_mouse(vm_, *m);
         break;

@@ -3,8 +3,8 @@
 # codes (its check screen turns green and blue only for exactly the right codes), the screen is
 # shown at 4:3 with black borders, the display keeps Alt+Enter, Ctrl+F5, Ctrl+F6 (a recording)
 # and Ctrl+F7 (numbers) for itself, a lesson plays with the teacher's keys and gives the keyboard
-# back, closing or killing the display leaves no process behind, and a program killed while it draws ends the
-# display with its signal.
+# back, closing or killing the display leaves no process behind, a program killed while it draws
+# ends the display with its signal, and a button held on mm's map zooms until it is let go.
 # It waits for each state it needs (a picture, a title) rather than for a fixed time, so a busy
 # machine makes it slower, never wrong.
 # Usage: window_test.sh CHAOSLAB WORKDIR. Exits 77 (skipped) when Xvfb or the tools are missing.
@@ -263,6 +263,40 @@ if [ -x "$mm" ]; then
   code=$?
   [ "$code" = 143 ] || fail "with mm killed the display ended with $code, not 143: $(cat chaoslab.err)"
   ! grep -q "X Error" chaoslab.err || fail "the display's end brought an X error: $(cat chaoslab.err)"
+fi
+
+# ---- a button held on the map zooms toward the pointer until it is let go
+if [ -x "$mm" ]; then
+  "$chaoslab" mm -0.75 0 3.5 256 2>>chaoslab.err &
+  display_pid=$!
+  pids+=("$display_pid")
+  window=$(timeout "$wait_seconds" xdotool search --sync --name '^mm' | head -n1)
+  [ -n "$window" ] || fail "no mm window appeared"
+  read -r x y w h < <(geometry)
+  # Screen pixel (8, 8) lies far outside the set, blue at the whole set's width; (200, 175) is
+  # inside it, on the real axis, where the zoom goes.
+  cx=$((x + w * 8 / 640)) cy=$((y + h * 8 / 350))
+  shoot_until mm-whole "$cx $cy 0000aa" || fail "mm showed no whole set: see $workdir/mm-whole.png"
+  xdotool mousemove "$((x + w * 200 / 640))" "$((y + h * 175 / 350))" mousedown 1
+  # Toward the set, the corner leaves the outermost band.
+  end=$((SECONDS + wait_seconds))
+  while shoot mm-held && [ "$(pixel "$cx" "$cy" mm-held.rgb)" = 0000aa ]; do
+    [ "$SECONDS" -lt "$end" ] || fail "holding the button did not zoom: see $workdir/mm-held.png"
+    sleep 0.2
+  done
+  xdotool mouseup 1
+  # Let go, the picture stands still: two looks a while apart see the same screen.
+  end=$((SECONDS + wait_seconds))
+  shoot mm-released
+  for (( ; ; )); do
+    sleep 0.5
+    shoot mm-after
+    cmp -s mm-released.rgb mm-after.rgb && break
+    [ "$SECONDS" -lt "$end" ] || fail "the zoom went on after the release: see $workdir/mm-after.png"
+    mv mm-after.rgb mm-released.rgb
+  done
+  kill -TERM "$display_pid"
+  wait "$display_pid"
 fi
 
 echo "window test passed"

@@ -211,7 +211,7 @@ async function startWebKit(driver) {
 }
 
 // What the tests do with a page, the same in every engine: load an address, run a function in
-// the page, press keys, click, turn the wheel, size the view, close. `problems` are the errors the page reported.
+// the page, press keys, click, hold a button, turn the wheel, size the view, close. `problems` are the errors the page reported.
 
 class PuppeteerTab {
   constructor(page) {
@@ -232,6 +232,14 @@ class PuppeteerTab {
     for (const m of [...modifiers].reverse()) await this.page.keyboard.up(m);
   }
   click(x, y) { return this.page.mouse.click(x, y); }
+  // The left button (0) or the right (2) pressed at (x, y) and held, until up().
+  async down(x, y, button = 0) {
+    await this.page.mouse.move(x, y);
+    await this.page.mouse.down({ button: button === 2 ? 'right' : 'left' });
+  }
+  up(button = 0) { return this.page.mouse.up({ button: button === 2 ? 'right' : 'left' }); }
+  // A finger on the screen at (x, y), until its handle's end().
+  touch(x, y) { return this.page.touchscreen.touchStart(x, y); }
   async wheel(x, y, deltaY) {
     await this.page.mouse.move(x, y);
     await this.page.mouse.wheel({ deltaY });
@@ -292,6 +300,8 @@ class WebDriverTab {
     await this.session.keys(actions);
   }
   click(x, y) { return this.session.pointer('mouse', x, y); }
+  down(x, y, button = 0) { return this.session.pointerDown('mouse', x, y, button); }
+  up(button = 0) { return this.session.pointerUp('mouse', button); }
   wheel(x, y, deltaY) { return this.session.wheel(x, y, deltaY); }
   // The window's size is the view's and the window's frame: sized once, then by what is missing.
   // The window takes a new size a while after the driver says it did, and the page sees it later

@@ -439,6 +439,88 @@ test('the address hands a program its arguments, and the mouse reaches a program
   });
 });
 
+// The width the status line shows, as the screen's text has it.
+const WIDTH_SHOWN = () => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]);
+const WIDTH_AT_MOST = (w) => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]) <= w;
+const WIDTH_AT_LEAST = (w) => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]) >= w;
+
+test('mm plays a flight into the box, and zooms while a button is held', async (t) => {
+  const place = ['-0.75', '0', '3.5', '256'];
+  const compare = async (page, name, script) => {
+    const shown = await pageScreen(page);
+    const native = nativeScreen(script, 'mm', place);
+    const d = differences(shown.rgb, native.rgb);
+    if (d.count > 0) {
+      writeRgbPng(path.join(output, name + '.page.png'), shown.rgb);
+      writeRgbPng(path.join(output, name + '.native.png'), native.rgb);
+    }
+    assert.equal(d.count, 0, `${name}: ${d.count} pixels differ from the native runner's (see ${output})`);
+  };
+  await t.test('a flight into the box ends on its view', async () => {
+    await withSuite('?program=mm&args=' + place.join(','), async (page) => {
+      await idle(page);
+      // The flight's length halved three times: a second into the box, a quarter as wide.
+      await play(page, ['type [[[', 'idle', 'type z']);
+      await waitFor(page, () => /width= \.875 /.test(chaoslab.screenText()), 30000, 'the flight\'s last frame');
+      await idle(page);
+      await compare(page, 'mm-flight', ['idle', 'type [[[', 'idle', 'type z', 'idle']);
+    });
+  });
+  await t.test('a held button zooms toward the pointer until it is let go', async () => {
+    await withSuite('?program=mm&args=' + place.join(','), async (page) => {
+      await idle(page);
+      const [x, y] = await pointOf(page, '#screen', 100.5 / 640, 50.5 / 350);
+      await page.down(x, y);
+      await waitFor(page, WIDTH_AT_MOST, 30000, 'the width halved', 1.75);
+      await page.up();
+      await idle(page);
+      // Each frame a 25th of a second of holding, the width by the same factor: the frame it
+      // stopped on is the runner's after as long a hold. The screen's text says a row at most once
+      // a second, so it may name a frame before the last one for a while.
+      const shown = await pageScreen(page);
+      for (;;) {
+        const width = await page.evaluate(WIDTH_SHOWN);
+        const frames = Math.round(25 * Math.log2(3.5 / width));
+        const native = nativeScreen(['idle', 'press 100 50', `wait ${300 + (frames - 1) * 40 + 20}`,
+                                     'release', 'idle'], 'mm', place);
+        const d = differences(shown.rgb, native.rgb);
+        if (d.count === 0) break;
+        const said = await waitFor(page, (w) => Number((/width=\s*([0-9.E+-]+)/.exec(chaoslab.screenText()) || [])[1]) !== w,
+                                   5000, 'the text of another frame', width).then(() => true, () => false);
+        if (said) continue;
+        writeRgbPng(path.join(output, 'mm-hold.page.png'), shown.rgb);
+        writeRgbPng(path.join(output, 'mm-hold.native.png'), native.rgb);
+        assert.fail(`the hold stopped ${frames} frames in: ${d.count} pixels differ from the native runner's ` +
+                    `after as long a hold (see ${output})`);
+      }
+    });
+  });
+});
+
+// Fingers through the DevTools protocol, which only chromium's driver speaks here.
+test('on mm\'s map a finger held zooms in and two fingers held zoom out',
+     { skip: engineName !== 'chromium' && 'touches are driven in chromium only' }, async () => {
+  await withSuite('?program=mm&args=-0.75,0,3.5,256', async (page) => {
+    await idle(page);
+    const [x, y] = await pointOf(page, '#screen', 100.5 / 640, 50.5 / 350);
+    const finger = await page.touch(x, y);
+    await waitFor(page, WIDTH_AT_MOST, 30000, 'the width halved under a finger', 1.75);
+    await finger.end();
+    await idle(page);
+    const zoomedIn = await page.evaluate(WIDTH_SHOWN);
+    assert.ok(zoomedIn <= 1.75, `a finger held and lifted left the view ${zoomedIn} wide`);
+    const [x1, y1] = await pointOf(page, '#screen', 0.3, 0.3);
+    const [x2, y2] = await pointOf(page, '#screen', 0.7, 0.7);
+    const one = await page.touch(x1, y1);
+    const two = await page.touch(x2, y2);
+    await waitFor(page, WIDTH_AT_LEAST, 30000, 'the width doubled under two fingers', 2 * zoomedIn);
+    await two.end();
+    await one.end();
+    await idle(page);
+    assert.ok(await page.evaluate(WIDTH_SHOWN) >= 2 * zoomedIn, 'two fingers held zoomed out');
+  });
+});
+
 test('mm keeps a place in the browser, and the list opens it again', async () => {
   await withSuite('?program=mm&args=-0.75,0.1,0.05,300', async (page) => {
     await page.evaluate(() => window.localStorage.clear());

@@ -136,6 +136,22 @@ export class WebDriverSession {
     await this.command('DELETE', '/actions');
   }
 
+  // A button pressed at (x, y) and held: the driver keeps it down until pointerUp.
+  async pointerDown(type, x, y, button = 0) {
+    const actions = [{ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 0 },
+                     { type: 'pointerDown', button }];
+    await this.command('POST', '/actions', {
+      actions: [{ type: 'pointer', id: type, parameters: { pointerType: type }, actions }],
+    });
+  }
+
+  async pointerUp(type, button = 0) {
+    await this.command('POST', '/actions', {
+      actions: [{ type: 'pointer', id: type, parameters: { pointerType: type }, actions: [{ type: 'pointerUp', button }] }],
+    });
+    await this.command('DELETE', '/actions');
+  }
+
   async wheel(x, y, deltaY) {
     const actions = [{ type: 'scroll', x: Math.round(x), y: Math.round(y), deltaX: 0, deltaY, origin: 'viewport',
                        duration: 0 }];
