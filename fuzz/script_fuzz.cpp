@@ -1,6 +1,7 @@
 // An arbitrary headless-runner script: parsing never fails badly, and what it accepts keeps the
 // promises the runner relies on. The same bytes as a type line's text and as window text input.
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,13 @@ bool printable(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) < 32 || c == 127) return false;
   return true;
+}
+
+// The last n characters of a name, in lower case.
+std::string lower_end(const std::string& name, std::size_t n) {
+  std::string end = name.substr(name.size() - n);
+  for (char& ch : end) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return end;
 }
 
 }  // namespace
@@ -56,6 +64,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case display::script_command::kind::text:
           check(!c.file.empty() && printable(c.file));
           check(c.width == 0);
+          break;
+        case display::script_command::kind::numbers:
+          check(!c.file.empty() && printable(c.file));
+          check(c.file.front() != '/' && c.file.find("..") != 0);
+          // A name that ends in .csv, in any case.
+          check(c.file.size() > 4 && lower_end(c.file, 4) == ".csv");
           break;
         case display::script_command::kind::caption:
           check(c.text.size() <= display::longest_caption);
