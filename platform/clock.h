@@ -62,6 +62,9 @@ class clock {
 
 // The real clock of a program shown in a window.
 std::unique_ptr<clock> make_real_clock(video_memory& vm);
+// Empty keyboard polls on the real clock so far (each point of the chaos games polls once): the
+// page's measure of how fast a program draws. Only the program's thread counts; any thread reads.
+std::uint64_t real_clock_polls();
 // The virtual clock, driven through the video memory by a driver (host/driver.h).
 std::unique_ptr<clock> make_virtual_clock(video_memory& vm);
 
