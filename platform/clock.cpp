@@ -56,8 +56,10 @@ void wake_all(std::atomic<std::uint32_t>& word) {
 #endif
 
 namespace {
-// One writer (the program's thread), so a plain store: no locked add in a drawing loop.
+// Published every 64 polls: an atomic store in a drawing loop's every point would cost it (in
+// WebAssembly every atomic store is a full barrier).
 std::atomic<std::uint64_t> polls_so_far{0};
+constexpr std::uint64_t polls_per_publication = 64;
 }  // namespace
 
 std::uint64_t real_clock_polls() { return polls_so_far.load(std::memory_order_relaxed); }
@@ -122,7 +124,7 @@ class real_clock final : public clock {
   }
 
   void empty_poll(std::uint32_t changes) override {
-    polls_so_far.store(polls_so_far.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    if (++polls_ % polls_per_publication == 0) polls_so_far.store(polls_, std::memory_order_relaxed);
     if (!quiet_.quiet(changes)) return;
     if (monotonic_us() - last_timer_read_us_ < real_clock_watch_us) {
       vm_.waiting_for_input.store(1, std::memory_order_relaxed);
@@ -161,6 +163,7 @@ class real_clock final : public clock {
   std::int64_t debt_ns_ = 0;
   std::int64_t last_timer_read_us_ = -real_clock_watch_us;
   std::uint32_t announced_ = 0;
+  std::uint64_t polls_ = 0;
 };
 
 // ---------------------------------------------------------------- the virtual clock

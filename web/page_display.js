@@ -107,12 +107,31 @@
   };
   Module.onChaoslabWait = look;
 
-  // In the worker build the program never hands control back: the display looks once a frame.
+  // In the worker build the program never hands control back: the display looks once a frame,
+  // and ten times a second once the program has waited for a key a second with nothing drawn
+  // (a key, a click or a change brings back a look every frame).
+  const STILL_MS = 1000, STILL_LOOK_MS = 100;
+  let watchedCounter = -1, stillSince = 0, stillTimer = 0;
   function watchScreen() {
+    stillTimer = 0;
     if (failed) return;
     look();
+    const now = performance.now(), counter = u32(L.changeCounter);
+    if (counter !== watchedCounter || u32(L.waiting) === 0) {
+      watchedCounter = counter;
+      stillSince = now;
+    }
+    if (now - stillSince < STILL_MS) requestAnimationFrame(watchScreen);
+    else stillTimer = setTimeout(watchScreen, STILL_LOOK_MS);
+  }
+  function wakeWatch() {
+    stillSince = performance.now();
+    if (!stillTimer) return;
+    clearTimeout(stillTimer);
+    stillTimer = 0;
     requestAnimationFrame(watchScreen);
   }
+  if (threaded) for (const type of ['pointerdown', 'wheel']) window.addEventListener(type, wakeWatch, true);
 
   // ---------------------------------------------------------------------- loading, and failing
 
@@ -442,6 +461,7 @@
 
   function typed() {
     blinkEpoch = performance.now();  // the cursor shows at once while typing
+    if (threaded) wakeWatch();
     requestDraw();
   }
 

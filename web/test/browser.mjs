@@ -362,21 +362,21 @@ class WebDriverTab {
 }
 
 // A page of the suite, its screen focused; query is the address's query ("?program=cornerhop").
-export async function openSuite(engine, url, query = '') {
+export async function openSuite(engine, url, query = '', build = pageBuild) {
   const tab = await engine.newTab();
   await tab.goto(url + query);
   await waitFor(tab, () => window.chaoslab && window.chaoslab.ready(), 20000, 'the suite to load');
-  await expectBuild(tab);
+  await expectBuild(tab, build);
   await tab.evaluate(() => document.getElementById('screen').focus());
   return tab;
 }
 
 // The page runs the build under test: the worker build where the site is served isolated, the
 // main build where it is not.
-export async function expectBuild(tab) {
+export async function expectBuild(tab, build = pageBuild) {
   const threaded = await tab.evaluate(() => chaoslab.threaded());
-  if (threaded !== (pageBuild === 'threads'))
-    throw new Error(`the page runs its ${threaded ? 'worker' : 'main'} build, not the ${pageBuild} build (` +
+  if (threaded !== (build === 'threads'))
+    throw new Error(`the page runs its ${threaded ? 'worker' : 'main'} build, not the ${build} build (` +
                     `isolated: ${await tab.evaluate(() => window.crossOriginIsolated)}, shared memory: ` +
                     `${await tab.evaluate(() => typeof SharedArrayBuffer)})`);
 }

@@ -88,13 +88,15 @@ async function probeSteps(tab) {
   await tab.evaluate(() => {
     const probe = (window.measureProbe = { frameMs: 0, frames: 0, yields: 0, since: performance.now() });
     const request = window.requestAnimationFrame.bind(window);
+    let lastFrame = -1;
     window.requestAnimationFrame = (callback) => request((time) => {
       const start = performance.now();
       try {
         callback(time);
       } finally {
         probe.frameMs += performance.now() - start;
-        probe.frames++;
+        if (time !== lastFrame) probe.frames++;
+        lastFrame = time;
       }
     });
     const look = Module.onChaoslabWait;
@@ -142,8 +144,8 @@ async function chromiumProfile(tab) {
 
 // The page's hexagon game in points per second, and the native build's measured meanwhile, with
 // where the page's thread spent its time.
-async function hexagonRates(engine, url) {
-  const tab = await openSuite(engine, url);
+async function hexagonRates(engine, url, build) {
+  const tab = await openSuite(engine, url, '', build);
   await play(tab, ['idle', 'type c', 'idle', 'type h', 'idle']);
   await probeSteps(tab);
   await play(tab, ['type {enter}']);
@@ -161,8 +163,8 @@ async function hexagonRates(engine, url) {
   return { rate, native: await native, steps, profile };
 }
 
-async function idleCpu(engine, url) {
-  const tab = await openSuite(engine, url);
+async function idleCpu(engine, url, build) {
+  const tab = await openSuite(engine, url, '', build);
   await play(tab, ['idle']);
   await sleep(3000);  // past the menu's first second of polls; closed pages' processes gone
   const before = rendererTicks(engine);
@@ -188,14 +190,9 @@ for (const name of engines) {
     try {
       await loadMs(engine, server.url);  // a first load, which compiles the module once
       const load = await loadMs(engine, server.url);
-      const probe = await engine.newTab();
-      await probe.goto(server.url);
-      await waitFor(probe, () => window.chaoslab && chaoslab.ready(), 30000, 'the suite');
-      const threaded = await probe.evaluate(() => chaoslab.threaded());
-      await probe.close();
       const shares = [];
       for (let round = 1; round <= rounds; round++) {
-        const { rate, native, steps, profile } = await hexagonRates(engine, server.url);
+        const { rate, native, steps, profile } = await hexagonRates(engine, server.url, build);
         shares.push(rate / native);
         console.log(`${label}, round ${round}: hexagon ${(rate / 1e6).toFixed(2)} M points/s beside ` +
                     `${(native / 1e6).toFixed(2)} M natively (${pct(rate / native)}); the page's thread: ` +
@@ -203,8 +200,8 @@ for (const name of engines) {
                     (build === 'main' ? `, ${steps.yields.toFixed(0)} turns of the program a second` : '') +
                     (profile ? `; profile: ${profile}` : ''));
       }
-      const cpu = await idleCpu(engine, server.url);
-      console.log(`${label}${threaded === (build === 'threads') ? '' : ' (the page ran the other build)'}: ` +
+      const cpu = await idleCpu(engine, server.url, build);
+      console.log(`${label}: ` +
                   `load ${load} ms, page against native ${shares.map(pct).join(' ')}, idle ${cpu.toFixed(2)}% of a core`);
     } finally {
       await engine.close();
