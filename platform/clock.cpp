@@ -124,7 +124,8 @@ class real_clock final : public clock {
   }
 
   void empty_poll(std::uint32_t changes) override {
-    if (++polls_ % polls_per_publication == 0) polls_so_far.store(polls_, std::memory_order_relaxed);
+    if (++polls_ % polls_per_publication == 0)
+      polls_so_far.store(polls_, std::memory_order_relaxed);
     if (!quiet_.quiet(changes)) return;
     if (monotonic_us() - last_timer_read_us_ < real_clock_watch_us) {
       vm_.waiting_for_input.store(1, std::memory_order_relaxed);
