@@ -118,8 +118,8 @@ async function readSteps(tab) {
 
 // Chromium's sampling profile of the page's thread while the game runs: the share of each kind of
 // work (the module's code, the page's scripts, emscripten's glue, the browser's own work, idle).
-async function chromiumProfile(tab) {
-  if (!tab.page?.createCDPSession) return null;
+async function chromiumProfile(engine, tab) {
+  if (engine.name !== 'chromium') return null;
   const cdp = await tab.page.createCDPSession();
   await cdp.send('Profiler.enable');
   await cdp.send('Profiler.start');
@@ -158,7 +158,7 @@ async function hexagonRates(engine, url, build) {
   const p1 = await tab.evaluate(() => chaoslab.polls());
   const rate = ((p1 - p0) * 1000) / (Date.now() - t0);
   const steps = await readSteps(tab);
-  const profile = await chromiumProfile(tab);
+  const profile = await chromiumProfile(engine, tab);
   await tab.close();
   return { rate, native: await native, steps, profile };
 }
