@@ -66,11 +66,10 @@
   // two headers, web/README.md).
   const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
   const MODULE_NAME = threaded ? 'chaoslab-threads' : 'chaoslab';
-  const SLOWER_NOTE = 'The suite runs at a lower pace here: ' +
-    (window.crossOriginIsolated === true
-      ? 'this browser gives the page no shared memory (SharedArrayBuffer).'
-      : 'for its full pace the web server must send the headers Cross-Origin-Opener-Policy and ' +
-        'Cross-Origin-Embedder-Policy (see the web README).');
+  // Short enough for the bar's line beside its controls.
+  const SLOWER_NOTE = window.crossOriginIsolated === true
+    ? 'Slower here: this browser gives the page no shared memory.'
+    : 'Slower here: the web server sends no isolation headers (web README).';
   const address = new URLSearchParams(window.location.search);
   const wanted = address.get('program');
   // ?program=mm&args=X,Y,WIDTH: what follows the program's name, one word between commas.

@@ -404,6 +404,14 @@ test('a page opened once starts again without the network', async () => {
   }
 });
 
+test('the main build says under the screen that it runs slower, and why; the worker build says nothing', async () => {
+  await withSuite('', async (page) => {
+    const said = await page.evaluate(() => chaoslab.status());
+    if (pageBuild === 'threads') assert.doesNotMatch(said, /Slower/);
+    else assert.match(said, /^Slower here: the web server sends no isolation headers \(web README\)\.$/);
+  });
+});
+
 test('the end of the suite is said, and a key starts the menu again', async () => {
   await withSuite('', async (page) => {
     await play(page, ['idle', 'type q']);
