@@ -145,6 +145,8 @@ class real_clock final : public clock {
 
   void program_ended(int) override {}
 
+  bool batches_changes() const override { return true; }
+
  private:
   // About to block: a display asleep hears of what was drawn, so it shows it now.
   void announce() {

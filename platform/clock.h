@@ -58,6 +58,10 @@ class clock {
   virtual void key_found() = 0;
   // The program is about to end (or be replaced) with this exit code.
   virtual void program_ended(int code) = 0;
+  // Whether the machine may publish the screen's changes in batches: before every wait and every
+  // quiet poll, and every so many changes. Only the real clock, whose display looks at its own
+  // pace; the virtual clock's driver looks at the screen wherever it parks.
+  virtual bool batches_changes() const { return false; }
 };
 
 // The real clock of a program shown in a window.
