@@ -1,9 +1,18 @@
 #include "platform/clock.h"
 
+#include <time.h>
+
+#ifdef __EMSCRIPTEN__
+// The page's worker build: the program runs on a thread of its own and blocks on the module's
+// shared memory (Atomics.wait) where natively it blocks on a futex.
+#include <emscripten/threading.h>
+
+#include <cmath>
+#else
 #include <linux/futex.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -17,6 +26,16 @@ namespace platform {
 
 // ---------------------------------------------------------------- blocking on shared words
 
+#ifdef __EMSCRIPTEN__
+void wait_on(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeout_us) {
+  emscripten_futex_wait(reinterpret_cast<std::uint32_t*>(&word), expected,
+                        timeout_us < 0 ? INFINITY : static_cast<double>(timeout_us) / 1000.0);
+}
+
+void wake_all(std::atomic<std::uint32_t>& word) {
+  emscripten_futex_wake(reinterpret_cast<std::uint32_t*>(&word), INT_MAX);
+}
+#else
 void wait_on(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeout_us) {
   timespec ts{};
   timespec* tsp = nullptr;
@@ -34,6 +53,16 @@ void wake_all(std::atomic<std::uint32_t>& word) {
   syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr,
           0);
 }
+#endif
+
+namespace {
+// Published every 64 polls: an atomic store in a drawing loop's every point would cost it (in
+// WebAssembly every atomic store is a full barrier).
+std::atomic<std::uint64_t> polls_so_far{0};
+constexpr std::uint64_t polls_per_publication = 64;
+}  // namespace
+
+std::uint64_t real_clock_polls() { return polls_so_far.load(std::memory_order_relaxed); }
 
 namespace {
 
@@ -98,7 +127,12 @@ class real_clock final : public clock {
   }
 
   void empty_poll(std::uint32_t changes) override {
-    serve_requests();
+    // The display's asks are looked at as often as the count is published: each look is two
+    // atomic loads, which a drawing loop in a page's worker pays dearly for.
+    if (++polls_ % polls_per_publication == 0) {
+      polls_so_far.store(polls_, std::memory_order_relaxed);
+      serve_requests();
+    }
     if (!quiet_.quiet(changes)) return;
     if (monotonic_us() - last_timer_read_us_ < real_clock_watch_us) {
       vm_.waiting_for_input.store(1, std::memory_order_relaxed);
@@ -117,6 +151,8 @@ class real_clock final : public clock {
   void key_found() override { quiet_.reset(); }
 
   void program_ended(int) override {}
+
+  bool batches_changes() const override { return true; }
 
  private:
   // About to block: a display asleep hears of what was drawn, so it shows it now.
@@ -137,6 +173,7 @@ class real_clock final : public clock {
   std::int64_t debt_ns_ = 0;
   std::int64_t last_timer_read_us_ = -real_clock_watch_us;
   std::uint32_t announced_ = 0;
+  std::uint64_t polls_ = 0;
 };
 
 // ---------------------------------------------------------------- the virtual clock

@@ -60,6 +60,10 @@ class clock {
   // The program is about to end (or be replaced) with this exit code.
   virtual void program_ended(int code) = 0;
 
+  // Whether the machine may publish the screen's changes in batches: before every wait and every
+  // quiet poll, and every so many changes. Only the real clock, whose display looks at its own
+  // pace; the virtual clock's driver looks at the screen wherever it parks.
+  virtual bool batches_changes() const { return false; }
   // What the program does for the display whenever it hands control back (the numbers table
   // asked for): the machine sets it, and clears it before it goes.
   void set_request_server(std::function<void()> serve) { serve_ = std::move(serve); }
@@ -75,6 +79,9 @@ class clock {
 
 // The real clock of a program shown in a window.
 std::unique_ptr<clock> make_real_clock(video_memory& vm);
+// Empty keyboard polls on the real clock so far (each point of the chaos games polls once): the
+// page's measure of how fast a program draws. Only the program's thread counts; any thread reads.
+std::uint64_t real_clock_polls();
 // The virtual clock, driven through the video memory by a driver (host/driver.h).
 std::unique_ptr<clock> make_virtual_clock(video_memory& vm);
 

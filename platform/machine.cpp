@@ -40,6 +40,10 @@ machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
                  std::string command_line)
     : vm_(vm),
       clock_(clk),
+      batch_changes_(clk.batches_changes()),
+      changes_(vm.change_counter.load(std::memory_order_relaxed)),
+      published_(changes_),
+      polled_(changes_),
       host_(h),
       module_(std::move(module)),
       command_line_(std::move(command_line)),
@@ -55,6 +59,7 @@ machine::machine(video_memory& vm, clock& clk, host& h, std::string module,
 }
 
 machine::~machine() {
+  publish_changes();
   clock_.set_request_server({});
   // A CSV the page has not taken goes with the program.
   vm_.numbers_text_address = vm_.numbers_text_size = 0;
@@ -66,7 +71,9 @@ void machine::wait_for_pace() {
   // a key (Esc above all) is taken as soon as it would be at full speed.
   if (rate == 0 || s_->pending_scan >= 0 || keys_waiting(vm_) > 0) return;
   const std::int64_t wait = s_->pace.wait_before_operation(rate, clock_.now_us());
-  if (wait > 0) clock_.sleep_us(wait, true);
+  if (wait <= 0) return;
+  publish_changes();
+  clock_.sleep_us(wait, true);
 }
 
 }  // namespace platform

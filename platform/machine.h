@@ -301,10 +301,24 @@ class machine {
   void plot_guarded(double x, double y, std::optional<double> colour);  // every case of plot
   void view_changed();
   void changed() {
-    // The program is the only writer of the counter, so a plain increment is enough.
-    vm_.change_counter.store(vm_.change_counter.load(std::memory_order_relaxed) + 1,
-                             std::memory_order_release);
+    ++changes_;
+    // The program is the only writer of the counter, so a plain store is enough; where the clock
+    // lets it, the store waits for a batch (an atomic store of shared memory is a full barrier in
+    // some browsers' WebAssembly, a drawing loop's dearest step).
+    if (!batch_changes_ || changes_ - published_ >= changes_per_publication) publish_changes();
   }
+  void publish_changes() {
+    published_ = changes_;
+    vm_.change_counter.store(changes_, std::memory_order_release);
+  }
+  // The screen's count of changes as a poll reports it to the clock: published as soon as a poll
+  // finds nothing drawn since the last one, so that whatever waits next sees all of it.
+  std::uint32_t polled_changes() {
+    if (changes_ != published_ && changes_ == polled_) publish_changes();
+    polled_ = changes_;
+    return changes_;
+  }
+  static constexpr std::uint32_t changes_per_publication = 64;
   // Every call that changes the screen passes here first; at full speed that is one comparison.
   void operation() {
     if (vm_.pace_rate.load(std::memory_order_relaxed) != 0 && d_.unpaced == 0) [[unlikely]]
@@ -338,6 +352,8 @@ class machine {
 
   video_memory& vm_;
   clock& clock_;
+  bool batch_changes_;
+  std::uint32_t changes_, published_, polled_;  // the screen's changes: counted, published, polled
   host& host_;
   std::string module_;
   std::string command_line_;

@@ -17,7 +17,7 @@ std::string machine::poll_key() {
     return std::string(1, scan);
   }
   if (keys_waiting(vm_) == 0) {
-    clock_.empty_poll(vm_.change_counter.load(std::memory_order_relaxed));
+    clock_.empty_poll(polled_changes());
     return {};
   }
   clock_.key_found();
@@ -36,6 +36,7 @@ int machine::read_key() {
   pass_over_mouse();
   while (keys_waiting(vm_) == 0) {
     changed();  // what was drawn before the wait is shown
+    publish_changes();
     clock_.wait_for_key();
     pass_over_mouse();
   }
@@ -51,6 +52,7 @@ bool machine::key_pressed() {
     clock_.key_found();
     return true;
   }
+  polled_changes();  // a loop that only tests for keys, drawing nothing more, shows it all
   clock_.key_test();
   return false;
 }
@@ -90,6 +92,7 @@ std::int64_t microseconds(double seconds) {
 
 template <typename wait>
 void machine::own_wait(wait w) {
+  publish_changes();
   if (vm_.pace_rate.load(std::memory_order_relaxed) == 0) {
     w();
     return;
@@ -114,7 +117,7 @@ void machine::idle_steps(std::int64_t steps) {
 
 double machine::timer_seconds() {
   const std::int64_t us = clock_.time_of_day_us();
-  clock_.timer_read(vm_.change_counter.load(std::memory_order_relaxed));
+  clock_.timer_read(polled_changes());
   return static_cast<double>(us / 10000) / 100.0;
 }
 

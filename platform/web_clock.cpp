@@ -109,17 +109,11 @@ constexpr std::int64_t long_poll_wait_us = 100000;
 
 std::int64_t page_time_us() { return static_cast<std::int64_t>(emscripten_get_now() * 1000.0); }
 
-class browser_clock;
-browser_clock* the_clock = nullptr;  // the page has one clock, for as long as it runs
+std::uint64_t polls_so_far = 0;  // the page's one thread counts and reads
 
 class browser_clock final : public clock {
  public:
-  explicit browser_clock(video_memory& vm) : vm_(vm), last_yield_us_(page_time_us()) {
-    the_clock = this;
-  }
-  ~browser_clock() override {
-    if (the_clock == this) the_clock = nullptr;
-  }
+  explicit browser_clock(video_memory& vm) : vm_(vm), last_yield_us_(page_time_us()) {}
 
   std::int64_t now_us() override { return page_time_us(); }
 
@@ -156,7 +150,7 @@ class browser_clock final : public clock {
   }
 
   void empty_poll(std::uint32_t changes) override {
-    ++polls_;
+    ++polls_so_far;
     if (!quiet_.quiet(changes)) {
       quiet_waits_ = 0;
       tick();
@@ -190,8 +184,6 @@ class browser_clock final : public clock {
   }
 
   void program_ended(int) override {}
-
-  std::uint64_t polls() const { return polls_; }
 
  private:
   bool wait_us(std::int64_t us, bool wake_on_key) {
@@ -234,7 +226,6 @@ class browser_clock final : public clock {
   std::int64_t last_yield_us_;
   int calls_ = 0;
   int quiet_waits_ = 0;  // quiet polls in a row that waited, with nothing else between
-  std::uint64_t polls_ = 0;
 };
 
 }  // namespace
@@ -243,10 +234,6 @@ std::unique_ptr<clock> make_real_clock(video_memory& vm) {
   return std::make_unique<browser_clock>(vm);
 }
 
-}  // namespace platform
+std::uint64_t real_clock_polls() { return polls_so_far; }
 
-// Keyboard polls so far (each point of the chaos games polls once): the page's measure of how
-// fast a program draws.
-extern "C" EMSCRIPTEN_KEEPALIVE double chaoslab_polls() {
-  return platform::the_clock == nullptr ? 0.0 : static_cast<double>(platform::the_clock->polls());
-}
+}  // namespace platform

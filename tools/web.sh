@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser edition (build/web/site) and serves it to this computer only, on
-# http://127.0.0.1:8000 (PORT=... for another port). Ctrl+C stops the server.
+# http://127.0.0.1:8000 (PORT=... for another port), cross-origin isolated (tools/web_server.py),
+# so the page runs its worker build. Ctrl+C stops the server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh web
@@ -10,5 +11,4 @@ export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web
 port=${PORT:-8000}
-echo "chaoslab in the browser: http://127.0.0.1:$port/"
-exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web/site
+exec python3 tools/web_server.py "$port" build/web/site

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the browser edition and runs its tests (web/test/run.mjs) in each engine named (default
 # CHAOSLAB_BROWSERS, else chromium,firefox,webkit: Debian's headless chromium, Firefox ESR, and
-# WebKit's MiniBrowser through WebKitWebDriver under an Xvfb of its own), the engines side by
-# side, comparing the page's screens with the native headless runner of the test build
-# (build/test, built first). Each case is told as it ends ("chromium: ok 3 - ..."), and an
+# WebKit's MiniBrowser through WebKitWebDriver under an Xvfb of its own), each in both of the
+# page's builds (CHAOSLAB_PAGE_BUILDS, default threads,main: served cross-origin isolated, the
+# worker build, "ENGINE-threads"; served without, the main build), all side by side, comparing the
+# page's screens with the native headless runner of the test build (build/test, built first). Each case is told as it ends ("chromium: ok 3 - ..."), and an
 # engine that ends none for 15 s says that it still runs; each engine's whole report follows at
 # the end. Skips,
 # and says so, where emscripten or an engine is missing.
@@ -43,45 +44,57 @@ tell_cases() {
   return 0
 }
 
+IFS=, read -r -a builds <<<"${CHAOSLAB_PAGE_BUILDS:-threads,main}"
+# One run for each engine and build, named as the engine is for the main build.
+runs=()
+for engine in "${engines[@]}"; do
+  for b in "${builds[@]}"; do
+    if [ "$b" = threads ]; then runs+=("$engine-threads"); else runs+=("$engine"); fi
+  done
+done
+
 logs=$(mktemp -d)
 ticker=
 trap '[ -z "$ticker" ] || kill "$ticker" 2>/dev/null; rm -rf "$logs"' EXIT
 pids=()
-for engine in "${engines[@]}"; do
+for run in "${runs[@]}"; do
+  engine=${run%-threads}
+  b=main
+  [ "$run" = "$engine" ] || b=threads
   (cd web/test && start=$SECONDS && set +e +o pipefail &&
-   CHAOSLAB_BROWSER=$engine node run.mjs 2>&1 | tee "$logs/$engine" | tell_cases "$engine"
+   CHAOSLAB_BROWSER=$engine CHAOSLAB_PAGE_BUILD=$b node run.mjs 2>&1 | tee "$logs/$run" | tell_cases "$run"
    code=${PIPESTATUS[0]}
-   echo "$engine: $((SECONDS - start)) s, exit $code" >>"$logs/$engine"
+   echo "$run: $((SECONDS - start)) s, exit $code" >>"$logs/$run"
    exit "$code") &
   pids+=($!)
 done
 # Every 15 s, an engine that has ended no case since the last look says that it still runs. Its
 # sleep ends with it, so that nothing holds the output open once the engines are done.
 (declare -A told
- for engine in "${engines[@]}"; do told[$engine]=0; done
+ for run in "${runs[@]}"; do told[$run]=0; done
  nap=
  trap '[ -z "$nap" ] || kill "$nap" 2>/dev/null; exit 0' TERM
  while sleep 15 & nap=$! && wait "$nap"; do
-   for engine in "${engines[@]}"; do
-     [ -f "$logs/$engine" ] && ! grep -q "^$engine: [0-9]* s, exit" "$logs/$engine" || continue
-     done_now=$(grep -cE '^ *(not )?ok [0-9]+ - ' "$logs/$engine")
-     [ "${told[$engine]}" = "$done_now" ] && echo "$engine: still running, $done_now cases done"
-     told[$engine]=$done_now
+   for run in "${runs[@]}"; do
+     [ -f "$logs/$run" ] && ! grep -q "^$run: [0-9]* s, exit" "$logs/$run" || continue
+     done_now=$(grep -cE '^ *(not )?ok [0-9]+ - ' "$logs/$run")
+     [ "${told[$run]}" = "$done_now" ] && echo "$run: still running, $done_now cases done"
+     told[$run]=$done_now
    done
  done) &
 ticker=$!
 failed=0
-for i in "${!engines[@]}"; do
+for i in "${!runs[@]}"; do
   code=0
   wait "${pids[$i]}" || code=$?
   case "$code" in
     0) ;;
-    77) echo "${engines[$i]}: browser tests skipped" ;;
+    77) echo "${runs[$i]}: browser tests skipped" ;;
     *) failed=1 ;;
   esac
 done
-for engine in "${engines[@]}"; do
-  echo "---------------------------------------- $engine"
-  cat "$logs/$engine"
+for run in "${runs[@]}"; do
+  echo "---------------------------------------- $run"
+  cat "$logs/$run"
 done
 exit "$failed"

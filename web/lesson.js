@@ -37,7 +37,8 @@
   // window: the page gives it the browser's clock and the teacher's keys, shows what it says, and
   // does what it asks of the browser (chaoslabLessonStage).
   const decoder = new TextDecoder();
-  const moduleText = (at) => decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
+  // Copied first: decoders refuse a view of the worker build's shared memory.
+  const moduleText = (at) => decoder.decode(Module.HEAPU8.slice(at, Module.HEAPU8.indexOf(0, at)));
   let playing = false, timer = 0;
 
   // Reads the lesson into the module; throws the line it refuses.

@@ -1,8 +1,11 @@
 // The page's display: reads the screen that the suite's programs write into the module's memory
 // (platform/video_memory.h), draws it into the canvas at 4:3 with sharp pixels, blinks the text
 // cursor, rings the bell, and types the keyboard's keys (and the touch key strip's) into the key
-// ring. It never calls a program: the programs run inside the module and hand control back at
-// every wait, and then the display looks at the screen (Module.onChaoslabWait). Each part of the
+// ring. It never calls a program. It loads one of two builds of the module: where the page is
+// cross-origin isolated (shared memory usable), the worker build, whose programs run on a thread
+// of their own and block as natively, the display looking at the screen once a frame; elsewhere
+// the main build, whose programs run on the page's thread and hand control back at every wait,
+// and then the display looks at the screen (Module.onChaoslabWait). Each part of the
 // page around the screen (loading, focus, touch keys, the screen's text for screen readers,
 // offline use) is a section of its own below; a new one adds its function to `lookers` to hear
 // of every look at the screen.
@@ -59,6 +62,15 @@
   // ---------------------------------------------------------------------- the module
 
   const Module = (window.Module = window.Module || {});
+  // The worker build needs memory shared between the page and the program's thread, which
+  // browsers give only to a cross-origin isolated page (the server's or the service worker's
+  // two headers, web/README.md).
+  const threaded = window.crossOriginIsolated === true && typeof SharedArrayBuffer === 'function';
+  const MODULE_NAME = threaded ? 'chaoslab-threads' : 'chaoslab';
+  // Short enough for the bar's line beside its controls.
+  const SLOWER_NOTE = window.crossOriginIsolated === true
+    ? 'Slower here: this browser gives the page no shared memory.'
+    : 'Slower here: the web server sends no isolation headers (web README).';
   const address = new URLSearchParams(window.location.search);
   const wanted = address.get('program');
   // ?program=mm&args=X,Y,WIDTH: what follows the program's name, one word between commas.
@@ -68,7 +80,8 @@
   Module.printErr = (text) => console.warn(text);
   Module.onAbort = (what) => fail(failure(what));
   Module.instantiateWasm = (imports, receive) => {
-    loadModule(imports).then((instance) => receive(instance), (e) => fail(failure(e)));
+    // The module goes with the instance: the worker build hands it to its threads.
+    loadModule(imports).then((r) => receive(r.instance, r.module), (e) => fail(failure(e)));
     return {};
   };
   Module.onRuntimeInitialized = () => {
@@ -90,12 +103,40 @@
     layout();
     canvas.focus();
     showFocus();
-    if (offlineNote) showStatus(offlineNote);
+    const notes = [threaded ? '' : SLOWER_NOTE, offlineNote].filter((n) => n);
+    if (notes.length) showStatus(notes.join(' '));
+    if (threaded) watchScreen();
     if (wanted && !knownProgram(wanted))
       holdStatus(`The suite has no program "${wanted}", so its menu starts. Its programs: ` +
                  `${programNames().join(', ')}.`);
   };
   Module.onChaoslabWait = look;
+
+  // In the worker build the program never hands control back: the display looks once a frame,
+  // and ten times a second once the program has waited for a key a second with nothing drawn
+  // (a key, a click or a change brings back a look every frame).
+  const STILL_MS = 1000, STILL_LOOK_MS = 100;
+  let watchedCounter = -1, stillSince = 0, stillTimer = 0;
+  function watchScreen() {
+    stillTimer = 0;
+    if (failed) return;
+    look();
+    const now = performance.now(), counter = u32(L.changeCounter);
+    if (counter !== watchedCounter || u32(L.waiting) === 0) {
+      watchedCounter = counter;
+      stillSince = now;
+    }
+    if (now - stillSince < STILL_MS) requestAnimationFrame(watchScreen);
+    else stillTimer = setTimeout(watchScreen, STILL_LOOK_MS);
+  }
+  function wakeWatch() {
+    stillSince = performance.now();
+    if (!stillTimer) return;
+    clearTimeout(stillTimer);
+    stillTimer = 0;
+    requestAnimationFrame(watchScreen);
+  }
+  if (threaded) for (const type of ['pointerdown', 'wheel']) window.addEventListener(type, wakeWatch, true);
 
   // ---------------------------------------------------------------------- loading, and failing
 
@@ -106,15 +147,15 @@
     if (typeof WebAssembly !== 'object') throw new Error('no WebAssembly');
     let response;
     try {
-      response = await fetch('chaoslab.wasm', { credentials: 'same-origin' });
+      response = await fetch(MODULE_NAME + '.wasm', { credentials: 'same-origin' });
     } catch (e) {
       throw new Error('no fetch');
     }
     if (!response.ok) throw new Error('missing ' + response.status);
     const type = response.headers.get('Content-Type') || '';
     if (WebAssembly.instantiateStreaming && type.startsWith('application/wasm'))
-      return (await WebAssembly.instantiateStreaming(response, imports)).instance;
-    return (await WebAssembly.instantiate(await response.arrayBuffer(), imports)).instance;
+      return WebAssembly.instantiateStreaming(response, imports);
+    return WebAssembly.instantiate(await response.arrayBuffer(), imports);
   }
 
   let policyBlocked = false;
@@ -136,10 +177,11 @@
       return 'The web server\'s security policy does not let the page run WebAssembly. Its ' +
              'Content-Security-Policy must allow script-src \'self\' \'wasm-unsafe-eval\'.';
     if (why.startsWith('missing '))
-      return 'The server has no file chaoslab.wasm next to this page (it answered ' + why.slice(8) +
+      return 'The server has no file ' + MODULE_NAME + '.wasm next to this page (it answered ' + why.slice(8) +
              '). Copy all of ' + SITE + ' to it again.';
     if (why === 'no script')
-      return 'The server has no file chaoslab.js next to this page. Copy all of ' + SITE + ' to it again.';
+      return 'The server has no file ' + MODULE_NAME + '.js next to this page. Copy all of ' + SITE +
+             ' to it again.';
     if (why === 'no fetch')
       return 'The suite could not be loaded: the web server cannot be reached. Try again when the ' +
              'network is back (once loaded, the suite starts without it).';
@@ -165,9 +207,24 @@
     if (!ready) fail(failure(e.reason));
   });
 
+  // In the worker build a failure on the suite's thread (its module refused there, a fault in a
+  // program) reaches the page as an error of the module's script, carrying the thread's error.
+  window.addEventListener('error', (e) => {
+    if (!threaded || !String(e.filename || '').endsWith(MODULE_NAME + '.js')) return;
+    const why = (e.error && e.error.message) || e.message;
+    // Before anything was drawn the thread never started its module, which a server's policy
+    // refuses on the thread as on the page (some engines say nothing more).
+    if (L && u32(L.changeCounter) === 0)
+      fail('The suite could not start on a thread of its own (' + why + '). If the web server sends ' +
+           'a Content-Security-Policy, it must allow script-src \'self\' \'wasm-unsafe-eval\'; ' +
+           'else reload the page, or try another browser.');
+    else
+      fail(failure(why));
+  });
+
   function loadScript() {
     const script = document.createElement('script');
-    script.src = 'chaoslab.js';
+    script.src = MODULE_NAME + '.js';
     script.addEventListener('error', () => fail(failure('no script')));
     document.body.appendChild(script);
   }
@@ -182,9 +239,11 @@
 
   function programNames() {
     const at = Module._chaoslab_program_names();
-    return decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at))).split(' ');
+    return moduleText(at).split(' ');
   }
 
+  // A string the module wrote, up to its 0; copied first, as decoders refuse shared memory.
+  function moduleText(at) { return decoder.decode(Module.HEAPU8.slice(at, Module.HEAPU8.indexOf(0, at))); }
   function u8(at) { return Module.HEAPU8[at]; }
   function u32(at) { return Module.HEAPU32[at >> 2]; }
 
@@ -407,6 +466,7 @@
 
   function typed() {
     blinkEpoch = performance.now();  // the cursor shows at once while typing
+    if (threaded) wakeWatch();
     requestDraw();
   }
 
@@ -672,7 +732,7 @@
       textAt = now;
       textCounter = counter;
       const at = Module._chaoslab_screen_text();
-      const text = decoder.decode(Module.HEAPU8.subarray(at, Module.HEAPU8.indexOf(0, at)));
+      const text = moduleText(at);
       screenRows = text.split('\n').slice(0, -1).map((row) => row + '\n');
       screenTitle = shownTitle;
       screenMode = u8(L.mode);
@@ -950,6 +1010,7 @@
     screenText: () => screenText.textContent,
     scale: () => ({ x: scaleX, y: scaleY }),
     offlineNote: () => offlineNote,
+    threaded: () => threaded,  // the worker build runs
   };
 
   // ---------------------------------------------------------------------- offline

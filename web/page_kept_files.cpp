@@ -9,6 +9,9 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/threading.h>
+
+#include <type_traits>
 
 // clang-format off
 // The item's length in bytes; -1 when there is none, -2 when the browser refuses to tell.
@@ -51,6 +54,23 @@ EM_JS(int, chaoslab_kept_append, (const char* name, const char* line), {
   }
 });
 // clang-format on
+
+namespace {
+
+// The browser's storage is the page's: in the worker build each call runs on the page's thread,
+// the program's thread waiting for its answer.
+template <typename R, typename... A>
+R on_page([[maybe_unused]] EM_FUNC_SIGNATURE sig, R (*f)(A...), A... args) {
+#ifdef __EMSCRIPTEN_PTHREADS__
+  const int r =
+      emscripten_sync_run_in_main_runtime_thread(sig, reinterpret_cast<void*>(f), args...);
+  if constexpr (!std::is_void_v<R>) return static_cast<R>(r);
+#else
+  return f(args...);
+#endif
+}
+
+}  // namespace
 #endif
 
 namespace web {
@@ -62,11 +82,11 @@ constexpr const char* refused = "the browser keeps nothing for this page";
 std::optional<std::string> page_host::read_kept_file(const std::string& name, std::string& why) {
   why.clear();
 #ifdef __EMSCRIPTEN__
-  const int length = chaoslab_kept_length(name.c_str());
+  const int length = on_page(EM_FUNC_SIG_II, chaoslab_kept_length, name.c_str());
   if (length == -2) why = refused;
   if (length < 0) return std::nullopt;
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  chaoslab_kept_read(name.c_str(), text.data(), length + 1);
+  on_page(EM_FUNC_SIG_VIII, chaoslab_kept_read, name.c_str(), text.data(), length + 1);
   text.resize(static_cast<std::size_t>(length));
   return text;
 #else
@@ -78,7 +98,7 @@ std::optional<std::string> page_host::read_kept_file(const std::string& name, st
 bool page_host::append_kept_line(const std::string& name, const std::string& line,
                                  std::string& text, std::string& why) {
 #ifdef __EMSCRIPTEN__
-  if (chaoslab_kept_append(name.c_str(), line.c_str()) != 0) {
+  if (on_page(EM_FUNC_SIG_III, chaoslab_kept_append, name.c_str(), line.c_str()) != 0) {
     text = read_kept_file(name, why).value_or("");
     return true;
   }
@@ -95,7 +115,7 @@ bool page_host::append_kept_line(const std::string& name, const std::string& lin
 bool page_host::write_kept_file(const std::string& name, const std::string& text,
                                 std::string& why) {
 #ifdef __EMSCRIPTEN__
-  if (chaoslab_kept_write(name.c_str(), text.c_str()) != 0) return true;
+  if (on_page(EM_FUNC_SIG_III, chaoslab_kept_write, name.c_str(), text.c_str()) != 0) return true;
   why = refused;
 #else
   (void)name;

@@ -5,6 +5,7 @@
 // in the module's memory, and the keys typed into it.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,8 +27,10 @@
 namespace {
 
 platform::video_memory screen;  // the page's screen, read by the page's display in place
-bool suite_running = false;
-int last_exit_code = 0;
+// Written by the suite's thread, read by the page's (the same thread in the main build). Running
+// from the start: the worker build's page looks before main's thread has begun.
+std::atomic<bool> suite_running{true};
+std::atomic<int> last_exit_code{0};
 char text_buffer[256];  // typed text from the page, UTF-8
 
 // Where the page's display finds each part of the screen: byte addresses in the module's memory,
@@ -133,8 +136,12 @@ const char* chaoslab_program_names() {
 
 // 1 while a program of the suite runs, 0 once the suite has ended (then chaoslab_exit_code says
 // how).
-int chaoslab_suite_running() { return suite_running ? 1 : 0; }
-int chaoslab_exit_code() { return last_exit_code; }
+int chaoslab_suite_running() { return suite_running.load() ? 1 : 0; }
+int chaoslab_exit_code() { return last_exit_code.load(); }
+
+// Keyboard polls so far (each point of the chaos games polls once): the page's measure of how
+// fast a program draws.
+double chaoslab_polls() { return static_cast<double>(platform::real_clock_polls()); }
 
 // The screen's 25 rows as UTF-8 text, each ended by a line feed, as the native runner's text dump
 // reads them; valid until the next call.

@@ -46,6 +46,15 @@ export const findChromium = () => findProgram('CHAOSLAB_CHROMIUM', ['chromium'])
 
 // ------------------------------------------------------------------------ the site
 
+// The page's build under test, CHAOSLAB_PAGE_BUILD: 'threads' serves the site cross-origin
+// isolated, so the page loads the worker build; 'main' (the default) serves it saying the
+// opposite, so that the page runs its main build even where its service worker would isolate it.
+export const pageBuild = process.env.CHAOSLAB_PAGE_BUILD === 'threads' ? 'threads' : 'main';
+export const ISOLATED = { 'Cross-Origin-Opener-Policy': 'same-origin',
+                          'Cross-Origin-Embedder-Policy': 'require-corp' };
+const NOT_ISOLATED = { 'Cross-Origin-Opener-Policy': 'unsafe-none',
+                       'Cross-Origin-Embedder-Policy': 'unsafe-none' };
+
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8', '.wasm': 'application/wasm', '.png': 'image/png',
@@ -53,9 +62,12 @@ const TYPES = {
 };
 
 // Serves the site's files, and nothing outside it, on 127.0.0.1 only, at a free port; headers
-// are sent with every file, the files of `missing` are not there, and `extra` adds files of the
-// tests' own by the name they are served as ({ 'axe.min.js': PATH }).
-export async function serveSite(dir = site, { headers = {}, missing = [], extra = {} } = {}) {
+// are sent with every file (after those of `isolation`: the build's by default, none for null),
+// the files of `missing` are not there, and `extra` adds files of the tests' own by the name they
+// are served as ({ 'axe.min.js': PATH }).
+export async function serveSite(dir = site, { headers = {}, missing = [], extra = {},
+                                              isolation = pageBuild === 'threads' } = {}) {
+  headers = { ...(isolation === null ? {} : isolation ? ISOLATED : NOT_ISOLATED), ...headers };
   const top = fs.realpathSync(dir);
   const server = http.createServer((request, response) => {
     const fail = (code) => {
@@ -204,7 +216,10 @@ async function startWebKit(driver) {
   const binary = ['/usr/lib/x86_64-linux-gnu', '/usr/lib/aarch64-linux-gnu', '/usr/lib']
     .map((dir) => path.join(dir, 'webkit2gtk-4.1', 'MiniBrowser')).find((f) => fs.existsSync(f));
   const capabilities = { 'webkitgtk:browserOptions': { args: ['--automation'], ...(binary ? { binary } : {}) } };
-  const session = await WebDriverSession.start({ driver, capabilities });
+  // WebKitGTK makes a cross-origin isolated page's SharedArrayBuffer an option of its script
+  // engine, off unless set; Safari has it on, so the tests run WebKit as Safari does.
+  const environment = { JSC_useSharedArrayBuffer: 'true' };
+  const session = await WebDriverSession.start({ driver, capabilities, environment });
   const tab = new WebDriverTab(session);
   await tab.setViewport(1300, 1000);
   return { newTab: async () => tab, process: () => session.process(), close: () => session.quit() };
@@ -357,12 +372,23 @@ class WebDriverTab {
 }
 
 // A page of the suite, its screen focused; query is the address's query ("?program=cornerhop").
-export async function openSuite(engine, url, query = '') {
+export async function openSuite(engine, url, query = '', build = pageBuild) {
   const tab = await engine.newTab();
   await tab.goto(url + query);
   await waitFor(tab, () => window.chaoslab && window.chaoslab.ready(), 20000, 'the suite to load');
+  await expectBuild(tab, build);
   await tab.evaluate(() => document.getElementById('screen').focus());
   return tab;
+}
+
+// The page runs the build under test: the worker build where the site is served isolated, the
+// main build where it is not.
+export async function expectBuild(tab, build = pageBuild) {
+  const threaded = await tab.evaluate(() => chaoslab.threaded());
+  if (threaded !== (build === 'threads'))
+    throw new Error(`the page runs its ${threaded ? 'worker' : 'main'} build, not the ${build} build (` +
+                    `isolated: ${await tab.evaluate(() => window.crossOriginIsolated)}, shared memory: ` +
+                    `${await tab.evaluate(() => typeof SharedArrayBuffer)})`);
 }
 
 // Waits until fn(...args), run in the page, is true; says what it waited for when it is not.

@@ -35,7 +35,8 @@ test('a lesson of the site plays with its captions, waits for Space and gives th
   try {
     await captionIs(page, 'The CHAOS Lab: C starts the chaos game');
     await captionIs(page, 'The chaos game: three corners, a start point, and one rule (Space goes on)');
-    assert.equal(await page.title(), 'cornerhop - chaoslab');
+    // The tab's title follows at the page's next look at the screen (a frame in the worker build).
+    await waitFor(page, () => document.title === 'cornerhop - chaoslab', 2000, 'the title of cornerhop');
     await page.press(' ');
     await captionIs(page, 'The rule: go half way to the corner the die picks, and mark the spot (Space goes on)');
     await page.press('Escape');

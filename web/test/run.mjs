@@ -15,7 +15,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  differences, ENGINES, idle, nativeNumbers, nativeScreen, nativeText, openSuite, output as outputs, pageScreen, play,
+  differences, ENGINES, idle, nativeNumbers, nativeScreen, nativeText, openSuite, output as outputs, pageBuild, pageScreen, play,
   rendererPercent, rendererTicks, runner, serveSite, site, sleep, startEngine, waitFor, writeRgbPng,
 } from './browser.mjs';
 
@@ -34,7 +34,8 @@ if (!fs.existsSync(runner)) {
   console.log(`browser tests skipped: no native runner ${runner} (cmake --preset test)`);
   process.exit(77);
 }
-const output = path.join(outputs, engineName);
+// The worker build's pictures beside the main build's: the two runs go side by side.
+const output = path.join(outputs, pageBuild === 'threads' ? `${engineName}-threads` : engineName);
 
 let server, engine;
 before(async () => {
@@ -340,12 +341,15 @@ test('the screen is sharp at a scale that is not whole', async () => {
   });
 });
 
+// The module of the build under test.
+const MODULE = pageBuild === 'threads' ? 'chaoslab-threads' : 'chaoslab';
+
 // Each way the suite can fail to load is said in plain words, with what to do.
 const FAILURES = [
   { name: 'opened as a file', open: () => 'file://' + path.join(site, 'index.html'),
     says: [/tools\/web\.sh/, /build\/web\/site\//, /web server/] },
-  { name: 'the module missing on the server', serve: { missing: ['chaoslab.wasm'] },
-    says: [/chaoslab\.wasm/, /Copy all of build\/web\/site\//] },
+  { name: 'the module missing on the server', serve: { missing: [`${MODULE}.wasm`] },
+    says: [new RegExp(`${MODULE}\\.wasm`), /Copy all of build\/web\/site\//] },
   { name: 'a server policy that forbids WebAssembly',
     serve: { headers: { 'Content-Security-Policy': "default-src 'self'" } }, says: [/'wasm-unsafe-eval'/] },
 ];
@@ -371,8 +375,10 @@ test('a suite that cannot load says why, in plain words', async (t) => {
   }
 });
 
+// Served with no word on isolation (a static host): the service worker's answers isolate the page
+// from its second load on, which then runs the worker build.
 test('a page opened once starts again without the network', async () => {
-  const own = await serveSite();
+  const own = await serveSite(site, { isolation: null });
   const tab = await engine.newTab();
   try {
     await tab.goto(own.url);
@@ -392,6 +398,7 @@ test('a page opened once starts again without the network', async () => {
     await waitFor(tab, () => window.chaoslab && chaoslab.ready(), 20000, 'the suite to load without the network');
     await idle(tab);
     assert.equal(await tab.title(), 'menu - chaoslab');
+    assert.equal(await tab.evaluate(() => chaoslab.threaded()), true, 'the kept page runs the worker build');
     await expectNativeScreen(tab, 'menu without the network', ['idle']);
   } finally {
     await tab.close();
@@ -399,11 +406,20 @@ test('a page opened once starts again without the network', async () => {
   }
 });
 
+test('the main build says under the screen that it runs slower, and why; the worker build says nothing', async () => {
+  await withSuite('', async (page) => {
+    const said = await page.evaluate(() => chaoslab.status());
+    if (pageBuild === 'threads') assert.doesNotMatch(said, /Slower/);
+    else assert.match(said, /^Slower here: the web server sends no isolation headers \(web README\)\.$/);
+  });
+});
+
 test('the end of the suite is said, and a key starts the menu again', async () => {
   await withSuite('', async (page) => {
     await play(page, ['idle', 'type q']);
     await waitFor(page, () => !chaoslab.running(), 10000, 'the suite to end');
-    assert.match(await page.evaluate(() => chaoslab.status()), /The suite has ended/);
+    // Said at the page's next look at the screen: at once, or within a frame in the worker build.
+    await waitFor(page, () => /The suite has ended/.test(chaoslab.status()), 2000, 'the end to be said');
     await play(page, ['type x', 'idle']);
     assert.equal(await page.evaluate(() => chaoslab.running()), true);
     await expectNativeScreen(page, 'menu after the end', ['idle']);

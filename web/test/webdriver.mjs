@@ -57,10 +57,10 @@ async function startXvfb() {
 
 // A WebDriver session: WebKitWebDriver started on a free port, one MiniBrowser window.
 export class WebDriverSession {
-  static async start({ driver = 'WebKitWebDriver', capabilities }) {
+  static async start({ driver = 'WebKitWebDriver', capabilities, environment = {} }) {
     const xvfb = await startXvfb();
     const port = await freePort();
-    const env = { ...process.env };
+    const env = { ...process.env, ...environment };
     if (xvfb) env.DISPLAY = xvfb.display;
     const child = spawn(driver, [`--port=${port}`, '--host=127.0.0.1'], { env, stdio: 'ignore' });
     const session = new WebDriverSession(`http://127.0.0.1:${port}`, child, xvfb);
