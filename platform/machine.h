@@ -331,6 +331,8 @@ class machine {
   void require_graphics();
   [[noreturn]] void fail(start_error e, int operation, int location);
   std::string edit_line(std::size_t capacity, bool echo);
+  bool ring_still_empty(std::uint32_t head) const;  // nothing came in since a poll found none
+  void ring_found_empty(std::uint32_t head);
   void pass_over_mouse();                  // mouse events before the next key are dropped
   void serve_numbers();                    // writes the table where the display asked, and answers
   void keep_numbers(std::uint32_t asked);  // the table as CSV in memory, named in video memory

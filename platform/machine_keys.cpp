@@ -10,6 +10,11 @@
 namespace platform {
 
 std::string machine::poll_key() {
+  const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
+  if (ring_still_empty(head)) {
+    clock_.empty_poll(polled_changes());
+    return {};
+  }
   pass_over_mouse();
   if (s_->pending_scan >= 0) {
     const char scan = static_cast<char>(s_->pending_scan);
@@ -17,6 +22,7 @@ std::string machine::poll_key() {
     return std::string(1, scan);
   }
   if (keys_waiting(vm_) == 0) {
+    ring_found_empty(head);
     clock_.empty_poll(polled_changes());
     return {};
   }
@@ -47,10 +53,14 @@ int machine::read_key() {
 }
 
 bool machine::key_pressed() {
-  pass_over_mouse();
-  if (s_->pending_scan >= 0 || keys_waiting(vm_) > 0) {
-    clock_.key_found();
-    return true;
+  const std::uint32_t head = vm_.key_head.load(std::memory_order_acquire);
+  if (!ring_still_empty(head)) {
+    pass_over_mouse();
+    if (s_->pending_scan >= 0 || keys_waiting(vm_) > 0) {
+      clock_.key_found();
+      return true;
+    }
+    ring_found_empty(head);
   }
   polled_changes();  // a loop that only tests for keys, drawing nothing more, shows it all
   clock_.key_test();
@@ -77,6 +87,18 @@ std::optional<mouse_event> machine::next_mouse() const {
       !mouse_waiting(vm_))
     return std::nullopt;
   return peek_mouse(vm_);
+}
+
+// A drawing loop polls once a point: one atomic load while nothing comes in, where the whole look
+// (the mouse's record, the ring's two ends) takes five, each a full barrier on a page's shared
+// memory. The head is read before the look, so a key that comes during it is seen next time.
+bool machine::ring_still_empty(std::uint32_t head) const {
+  return s_->empty_ring_known && s_->pending_scan < 0 && head == s_->empty_ring_head;
+}
+
+void machine::ring_found_empty(std::uint32_t head) {
+  s_->empty_ring_known = true;
+  s_->empty_ring_head = head;
 }
 
 void machine::pass_over_mouse() {

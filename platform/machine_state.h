@@ -16,6 +16,10 @@ struct machine::state {
   int window_top = 1, window_bottom = 24;
   int text_direction = 0;
   int pending_scan = -1;  // the second half of an extended key read by read_key
+  // The key ring's head when a poll last found the ring empty. While the head stays there nothing
+  // has come in since, and the tail moves only when something is taken: the ring is still empty.
+  bool empty_ring_known = false;
+  std::uint32_t empty_ring_head = 0;
   random_sequence random;
   pace_schedule pace;
 };
