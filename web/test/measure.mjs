@@ -185,14 +185,25 @@ for (const name of engines) {
   }
   for (const build of ['main', 'threads']) {
     const server = await serveSite(site, { isolation: build === 'threads' });
-    const engine = await startEngine(name);
     const label = `${name}, ${build === 'threads' ? 'worker' : 'main'} build`;
+    // Each round in a browser of its own: WebKit's worker build keeps a page's thread running
+    // after the page is left, which would slow the rounds after it.
+    const fresh = async (measure) => {
+      const engine = await startEngine(name);
+      try {
+        return await measure(engine);
+      } finally {
+        await engine.close();
+      }
+    };
     try {
-      await loadMs(engine, server.url);  // a first load, which compiles the module once
-      const load = await loadMs(engine, server.url);
+      const load = await fresh(async (engine) => {
+        await loadMs(engine, server.url);  // a first load, which compiles the module once
+        return loadMs(engine, server.url);
+      });
       const shares = [];
       for (let round = 1; round <= rounds; round++) {
-        const { rate, native, steps, profile } = await hexagonRates(engine, server.url, build);
+        const { rate, native, steps, profile } = await fresh((engine) => hexagonRates(engine, server.url, build));
         shares.push(rate / native);
         console.log(`${label}, round ${round}: hexagon ${(rate / 1e6).toFixed(2)} M points/s beside ` +
                     `${(native / 1e6).toFixed(2)} M natively (${pct(rate / native)}); the page's thread: ` +
@@ -200,11 +211,10 @@ for (const name of engines) {
                     (build === 'main' ? `, ${steps.yields.toFixed(0)} turns of the program a second` : '') +
                     (profile ? `; profile: ${profile}` : ''));
       }
-      const cpu = await idleCpu(engine, server.url, build);
+      const cpu = await fresh((engine) => idleCpu(engine, server.url, build));
       console.log(`${label}: ` +
                   `load ${load} ms, page against native ${shares.map(pct).join(' ')}, idle ${cpu.toFixed(2)}% of a core`);
     } finally {
-      await engine.close();
       server.close();
     }
   }
