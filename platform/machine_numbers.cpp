@@ -59,9 +59,11 @@ void machine::keep_numbers(std::uint32_t asked) {
     vm_.numbers_text_address = reinterpret_cast<std::uintptr_t>(numbers_text_.data());
     vm_.numbers_text_size = numbers_text_.size();
     vm_.numbers_last = p + 1 == parts ? 1 : 0;
+    // The answer before the part's number, which the page reads first: a new part it sees is
+    // always of the answer it sees.
+    if (p == 0) vm_.numbers_answered.store(asked, std::memory_order_release);
     const std::uint32_t part = vm_.numbers_part.load(std::memory_order_relaxed) + 1;
     vm_.numbers_part.store(part, std::memory_order_release);
-    if (p == 0) vm_.numbers_answered.store(asked, std::memory_order_release);
     wake_all(vm_.numbers_answered);
     if (!numbers_part_taken(part)) break;
   }

@@ -95,7 +95,7 @@ struct video_memory {
   char numbers_reply[512];        // why nothing was written
   // The page writes no files: with numbers_in_memory 1 the program makes the CSV in parts in its
   // own memory (the page's module), one at a time. For each it names where the part lies, sets
-  // numbers_last on the last one, bumps numbers_part (and, with the first, answers), and waits
+  // numbers_last on the last one, answers (with the first), then bumps numbers_part, and waits
   // until the page has copied it and set numbers_taken to numbers_part; then it frees that part
   // and makes the next.
   std::uint32_t numbers_in_memory;

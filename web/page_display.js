@@ -945,13 +945,12 @@
   }
 
   function takeNumbers() {
-    const answered = load32(N.answered), part = load32(N.part);
-    if (numbersAsked === null) {
-      // Parts of an answer that came too late are let go at once.
+    const part = load32(N.part), answered = load32(N.answered);  // in this order (the program's)
+    if (numbersAsked === null || answered !== numbersAsked) {
+      // Parts of an answer that came too late (for a request given up) are let go at once.
       if (u32(N.textAddress) !== 0 && u32(N.taken) !== part) giveBack(part);
       return;
     }
-    if (answered !== numbersAsked) return;
     if (u32(N.written) === 0) {
       const why = decoder.decode(Module.HEAPU8.slice(N.reply, Module.HEAPU8.indexOf(0, N.reply)));
       endNumbers();
