@@ -335,7 +335,8 @@ class machine {
   void ring_found_empty(std::uint32_t head);
   void pass_over_mouse();                  // mouse events before the next key are dropped
   void serve_numbers();                    // writes the table where the display asked, and answers
-  void keep_numbers(std::uint32_t asked);  // the table as CSV in memory, named in video memory
+  void keep_numbers(std::uint32_t asked);  // the table as CSV in memory, part by part
+  bool numbers_part_taken(std::uint32_t part);  // false: the page did not take it in time
   // The prompt and its answer, asked again until `taken` accepts the typed line; "Redo from
   // start" on the next line, or at `redo_at` (row, column) with the prompt asked again in place.
   std::string ask(std::string_view prompt, std::size_t longest,
@@ -361,7 +362,7 @@ class machine {
   std::string command_line_;
   drawing d_;
   numbers_table numbers_;
-  std::string numbers_text_;  // the CSV the page has not yet taken
+  std::string numbers_text_;  // the part of the CSV the page is taking
   std::unique_ptr<state> s_;
 };
 

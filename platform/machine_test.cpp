@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -940,38 +942,59 @@ TEST(program_starts, a_command_is_run_and_its_output_shown) {
 
 // ------------------------------------------------------------------------------ numbers
 
-// The page writes no files: its request has the program keep the CSV in its memory and name it,
-// until the page says it has its copy.
-TEST(numbers, kept_in_memory_for_the_page_until_taken) {
-  session s = shown([](machine& m) {
+// The page writes no files: its request has the program make the CSV in its memory part by part,
+// each named until the page says it has its copy, the last one marked.
+TEST(numbers, kept_in_memory_for_the_page_part_by_part) {
+  const std::uint64_t rows = 2 * platform::numbers_table::csv_block_rows + 3;
+  session s = shown([rows](machine& m) {
     m.numbers_columns({{"n", platform::numbers_kind::whole}, {"x", platform::numbers_kind::real}});
-    m.numbers_row({1, 0.5});
-    m.numbers_row({2, 0.25});
+    for (std::uint64_t n = 0; n < rows; ++n)
+      m.numbers_row({static_cast<double>(n), static_cast<double>(n) / 2});
   });
   s.idle();
   platform::video_memory& vm = s.memory();
-  const auto ask = [&] {
+  std::string expected = "n,x\r\n";
+  for (std::uint64_t n = 0; n < rows; ++n)
+    expected += std::to_string(n) + "," + std::to_string(n / 2) + (n % 2 != 0 ? ".5" : "") + "\r\n";
+  for (int round = 0; round < 2; ++round) {
+    // The page, on a thread of its own: the program waits for it between parts.
+    std::vector<std::string> parts;
+    std::thread page([&vm, &parts] {
+      std::uint32_t seen = vm.numbers_part.load();
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (std::chrono::steady_clock::now() < end) {
+        const std::uint32_t part = vm.numbers_part.load();
+        if (part == seen) {
+          platform::wait_on(vm.numbers_part, part, 10000);
+          continue;
+        }
+        // Read where the page reads it: the address the program named.
+        const auto* at = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
+            static_cast<std::uintptr_t>(vm.numbers_text_address));
+        parts.emplace_back(at, static_cast<std::size_t>(vm.numbers_text_size));
+        seen = part;
+        const bool last = vm.numbers_last != 0;
+        vm.numbers_taken.store(part);
+        platform::wake_all(vm.numbers_taken);
+        if (last) return;
+      }
+    });
     vm.numbers_in_memory = 1;
     vm.numbers_asked.fetch_add(1);
     s.pass_us(0);
-    return vm.numbers_asked.load() == vm.numbers_answered.load();
-  };
-  ASSERT_TRUE(ask());
-  ASSERT_EQ(vm.numbers_written, 1U);
-  ASSERT_NE(vm.numbers_text_address, 0U);
-  // Read where the page reads it: the address the program named.
-  const auto* at = reinterpret_cast<const char*>(  // NOLINT(performance-no-int-to-ptr)
-      static_cast<std::uintptr_t>(vm.numbers_text_address));
-  const std::string text(at, static_cast<std::size_t>(vm.numbers_text_size));
-  EXPECT_EQ(text, "n,x\r\n1,0.5\r\n2,0.25\r\n");
-  EXPECT_EQ(vm.numbers_rows, 2U);
-  // Asked again before taking it: a new text in its place.
-  ASSERT_TRUE(ask());
-  EXPECT_EQ(vm.numbers_text_size, text.size());
-  vm.numbers_taken.store(vm.numbers_answered.load());
-  s.pass_us(0);
-  EXPECT_EQ(vm.numbers_text_address, 0U);
-  EXPECT_EQ(vm.numbers_text_size, 0U);
+    page.join();
+    ASSERT_EQ(vm.numbers_asked.load(), vm.numbers_answered.load());
+    EXPECT_EQ(vm.numbers_written, 1U);
+    EXPECT_EQ(vm.numbers_rows, rows);
+    ASSERT_EQ(parts.size(), 3U);
+    EXPECT_EQ(parts[0].substr(0, 10), "n,x\r\n0,0\r\n");
+    std::string joined;
+    for (const std::string& p : parts) joined += p;
+    EXPECT_EQ(joined, expected);
+    // Every part is freed once taken.
+    EXPECT_EQ(vm.numbers_text_address, 0U);
+    EXPECT_EQ(vm.numbers_text_size, 0U);
+  }
 }
 
 TEST(numbers, a_program_that_keeps_none_says_so_in_memory_too) {

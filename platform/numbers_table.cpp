@@ -154,62 +154,83 @@ void numbers_table::add_row(std::initializer_list<double> values) {
     store(row + offsets_[i], columns_[i].kind, i < values.size() ? v[i] : NAN);
 }
 
-std::size_t numbers_table::csv_bound() const {
-  std::size_t header = 2, row = 1;
-  for (const numbers_column& c : columns_) {
-    header += 2 * c.name.size() + 3;
-    row += longest_text(c.kind) + 1;
-  }
-  return header + static_cast<std::size_t>(rows_) * row;
+std::size_t numbers_table::row_bound() const {
+  std::size_t row = 1;
+  for (const numbers_column& c : columns_) row += longest_text(c.kind) + 1;
+  return row;
 }
 
-std::string numbers_table::csv() const {
-  const std::size_t width = columns_.size();
+std::size_t numbers_table::csv_bound() const {
+  std::size_t header = 2;
+  for (const numbers_column& c : columns_) header += 2 * c.name.size() + 3;
+  return header + static_cast<std::size_t>(rows_) * row_bound();
+}
+
+std::string numbers_table::header() const {
   std::string out;
-  for (std::size_t i = 0; i < width; ++i) {
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) out += ',';
     out += csv_field(columns_[i].name);
   }
   out += "\r\n";
+  return out;
+}
+
+char* numbers_table::put_rows(char* at, std::uint64_t first, std::uint64_t last) const {
+  const std::size_t width = columns_.size();
+  for (std::uint64_t r = first; r < last; ++r) {
+    const std::byte* const row = row_at((first_ + r) % capacity);
+    for (std::size_t i = 0; i < width; ++i) {
+      const numbers_kind kind = columns_[i].kind;
+      at += put_number(at, load(row + offsets_[i], kind), kind);
+      *at++ = ',';
+    }
+    if (width > 0) --at;
+    *at++ = '\r';
+    *at++ = '\n';
+  }
+  return at;
+}
+
+std::string numbers_table::csv() const {
+  std::string out = header();
   if (rows_ == 0) return out;
   // The rows in blocks, each written through a pointer into its own room of the longest text:
   // natively on every core, in the page in turn. Each block then moves down behind the one
   // before, so the text is never copied whole nor grown.
-  const std::size_t header = out.size();
-  const std::size_t row_bound = (csv_bound() - header) / static_cast<std::size_t>(rows_);
-  const int blocks = static_cast<int>((rows_ + csv_block_rows - 1) / csv_block_rows);
-  const std::size_t block_bound = row_bound * csv_block_rows;
+  const std::size_t start = out.size();
+  const int blocks = static_cast<int>(csv_parts());
+  const std::size_t block_bound = row_bound() * csv_block_rows;
   // (A block's last value's converter may use the whole of its 64-byte buffer.)
-  out.resize(header + static_cast<std::size_t>(blocks) * block_bound + 64);
+  out.resize(start + static_cast<std::size_t>(blocks) * block_bound + 64);
   std::vector<std::size_t> lengths(static_cast<std::size_t>(blocks));
   row_pool pool;
   pool.start(blocks, [&](int b, const std::atomic<bool>&) {
-    char* const start = out.data() + header + static_cast<std::size_t>(b) * block_bound;
-    char* at = start;
+    char* const room = out.data() + start + static_cast<std::size_t>(b) * block_bound;
     const std::uint64_t first = static_cast<std::uint64_t>(b) * csv_block_rows;
-    const std::uint64_t last = std::min(rows_, first + csv_block_rows);
-    for (std::uint64_t r = first; r < last; ++r) {
-      const std::byte* const row = row_at((first_ + r) % capacity);
-      for (std::size_t i = 0; i < width; ++i) {
-        const numbers_kind kind = columns_[i].kind;
-        at += put_number(at, load(row + offsets_[i], kind), kind);
-        *at++ = ',';
-      }
-      if (width > 0) --at;
-      *at++ = '\r';
-      *at++ = '\n';
-    }
-    lengths[static_cast<std::size_t>(b)] = static_cast<std::size_t>(at - start);
+    lengths[static_cast<std::size_t>(b)] = static_cast<std::size_t>(
+        put_rows(room, first, std::min(rows_, first + csv_block_rows)) - room);
   });
-  std::size_t end = header;
+  std::size_t end = start;
   for (int b = 0; b < blocks; ++b) {
     pool.wait_for(b);
     const std::size_t length = lengths[static_cast<std::size_t>(b)];
-    std::memmove(out.data() + end, out.data() + header + static_cast<std::size_t>(b) * block_bound,
+    std::memmove(out.data() + end, out.data() + start + static_cast<std::size_t>(b) * block_bound,
                  length);
     end += length;
   }
   out.resize(end);
+  return out;
+}
+
+std::string numbers_table::csv_part(std::uint64_t part) const {
+  std::string out = part == 0 ? header() : std::string();
+  const std::uint64_t first = part * csv_block_rows;
+  if (first >= rows_) return out;
+  const std::uint64_t last = std::min(rows_, first + csv_block_rows);
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(last - first) * row_bound() + 64);
+  out.resize(static_cast<std::size_t>(put_rows(out.data() + start, first, last) - out.data()));
   return out;
 }
 

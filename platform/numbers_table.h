@@ -25,14 +25,8 @@ struct numbers_column {
 
 class numbers_table {
  public:
-  // The newest rows a table keeps; older ones are dropped and counted. The page's module has
-  // fixed memory, which must hold the widest table (mm's, 80 bytes a row) with its CSV (up to
-  // 246 bytes a row) beside the programs: there a table keeps half a million.
-#ifdef __EMSCRIPTEN__
-  static constexpr std::uint64_t capacity = 500000;
-#else
+  // The newest rows a table keeps; older ones are dropped and counted.
   static constexpr std::uint64_t capacity = 1000000;
-#endif
   // Rows are kept in chunks of this many, each one allocation, taken as the rows come.
   static constexpr std::uint64_t chunk_rows = 8192;
   // Rows made into text in one piece of work, natively one core's.
@@ -49,6 +43,13 @@ class numbers_table {
   // The table as RFC 4180 CSV in UTF-8: the header row, then the rows kept, oldest first, each
   // ending in CR LF.
   std::string csv() const;
+  // The same text in parts of at most csv_block_rows rows, for a reader that takes one at a time
+  // (the page, whose fixed memory holds the rows and one part of their text, never all of it):
+  // part 0 holds the header row; there is at least one part.
+  std::uint64_t csv_parts() const {
+    return rows_ == 0 ? 1 : (rows_ + csv_block_rows - 1) / csv_block_rows;
+  }
+  std::string csv_part(std::uint64_t part) const;
   // The most bytes csv() can take, from the columns' kinds and the rows kept.
   std::size_t csv_bound() const;
   // The bytes the rows take now (the chunks allocated).
@@ -62,6 +63,11 @@ class numbers_table {
   std::vector<std::unique_ptr<std::byte[]>> chunks_;  // a ring of capacity rows once full
   std::uint64_t rows_ = 0, first_ = 0, dropped_ = 0;
 
+  std::string header() const;
+  std::size_t row_bound() const;  // the most bytes a row's text takes
+  // The text of the rows first..last-1 (oldest first) from at, which has room for their
+  // row_bound() each and 64 bytes more; its end.
+  char* put_rows(char* at, std::uint64_t first, std::uint64_t last) const;
   std::byte* row_at(std::uint64_t place) const {
     return chunks_[static_cast<std::size_t>(place / chunk_rows)].get() +
            static_cast<std::size_t>(place % chunk_rows) * row_bytes_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -49,6 +50,29 @@ TEST(numbers_table, keeps_the_newest_rows_and_counts_the_dropped) {
   EXPECT_EQ(csv.substr(0, 6), "i\r\n3\r\n");
   EXPECT_EQ(csv.substr(csv.size() - std::to_string(numbers_table::capacity + 2).size() - 2),
             std::to_string(numbers_table::capacity + 2) + "\r\n");
+}
+
+// The parts a reader takes one at a time are the whole text, for a table that has wrapped around
+// its ring, one of a part and a row, and one with no rows.
+TEST(numbers_table, parts_joined_are_the_whole_text) {
+  for (const std::uint64_t rows : {numbers_table::capacity + 5, numbers_table::csv_block_rows + 1,
+                                   numbers_table::csv_block_rows, std::uint64_t{0}}) {
+    numbers_table t;
+    t.set_columns({{"i", numbers_kind::whole}, {"x", numbers_kind::real}});
+    for (std::uint64_t i = 0; i < rows; ++i)
+      t.add_row({static_cast<double>(i), static_cast<double>(i) / 3});
+    const std::uint64_t parts = t.csv_parts();
+    EXPECT_EQ(parts, std::max<std::uint64_t>(1, (t.rows() + numbers_table::csv_block_rows - 1) /
+                                                    numbers_table::csv_block_rows))
+        << rows;
+    std::string joined;
+    for (std::uint64_t p = 0; p < parts; ++p) {
+      const std::string part = t.csv_part(p);
+      EXPECT_FALSE(part.empty()) << rows << " rows, part " << p;
+      joined += part;
+    }
+    EXPECT_EQ(joined, t.csv()) << rows;
+  }
 }
 
 TEST(numbers_table, takes_memory_as_rows_come) {

@@ -18,7 +18,7 @@ inline constexpr int screen_width = 640;
 inline constexpr int screen_height = 350;
 inline constexpr std::uint32_t key_ring_size = 256;              // a power of two
 inline constexpr std::uint32_t video_memory_magic = 0x43484c42;  // "CHLB"
-inline constexpr std::uint32_t video_memory_version = 5;
+inline constexpr std::uint32_t video_memory_version = 6;
 
 // One text cell: a code page 437 character and its colours.
 struct text_cell {
@@ -93,13 +93,17 @@ struct video_memory {
   std::uint64_t numbers_dropped;  // older rows the table no longer held
   char numbers_path[4096];        // an absolute path
   char numbers_reply[512];        // why nothing was written
-  // The page writes no files: with numbers_in_memory 1 the program keeps the CSV in its own
-  // memory (the page's module) and names it; the page copies it on its next look and sets
-  // numbers_taken to numbers_answered, which lets the program free it.
+  // The page writes no files: with numbers_in_memory 1 the program makes the CSV in parts in its
+  // own memory (the page's module), one at a time. For each it names where the part lies, sets
+  // numbers_last on the last one, answers (with the first), then bumps numbers_part, and waits
+  // until the page has copied it and set numbers_taken to numbers_part; then it frees that part
+  // and makes the next.
   std::uint32_t numbers_in_memory;
   std::atomic<std::uint32_t> numbers_taken;
-  std::uint64_t numbers_text_address;  // where the CSV lies, 0 when nothing is kept
-  std::uint64_t numbers_text_size;     // its bytes
+  std::uint64_t numbers_text_address;       // where the part lies, 0 when nothing is kept
+  std::uint64_t numbers_text_size;          // its bytes
+  std::atomic<std::uint32_t> numbers_part;  // bumped by the program for every part it names
+  std::uint32_t numbers_last;               // 1: the part named is the CSV's last
 };
 
 static_assert(std::is_standard_layout_v<video_memory>);

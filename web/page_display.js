@@ -92,10 +92,10 @@
       pixels: t[5], palette: t[6], changeCounter: t[7], bellCounter: t[8], title: t[9],
       keyHead: t[10], keyTail: t[11], waiting: t[12], cellSize: t[13],
     };
-    const n = Module.HEAPU32.subarray(base + 14, base + 24);
+    const n = Module.HEAPU32.subarray(base + 14, base + 26);
     N = {
       asked: n[0], answered: n[1], inMemory: n[2], written: n[3], rows: n[4], dropped: n[5],
-      reply: n[6], textAddress: n[7], textSize: n[8], taken: n[9],
+      reply: n[6], textAddress: n[7], textSize: n[8], taken: n[9], part: n[10], last: n[11],
     };
     ready = true;
     shownBells = u32(L.bellCounter);
@@ -881,11 +881,36 @@
   // ---------------------------------------------------------------------- numbers
 
   // The running program's numbers as CSV. The page asks through the video memory (N, above) and
-  // the program, at its next turn, makes the CSV in its own memory and names where it lies; the
-  // page copies it on its next look and says it has, which lets the program free it. Nothing is
-  // called in the program, so it works wherever the program runs.
-  let numbersAsked = null, numbersName = '', numbersTimer = 0;
+  // the program, at its next turn, makes the CSV in parts in its own memory, one at a time, and
+  // names where each lies; the page copies each on its next look and says it has, which lets the
+  // program free it and make the next, until the one it marks as the last. Nothing is called in
+  // the program, so it works wherever the program runs.
+  const NUMBERS_WAIT_MS = 15000;  // for the answer, then for each further part
+  let numbersAsked = null, numbersName = '', numbersTimer = 0, numbersPart = 0, numbersParts = [];
   const store32 = (at, value) => Atomics.store(Module.HEAPU32, at >> 2, value);
+  // The words the program bumps last, read before what they announce.
+  const load32 = (at) => Atomics.load(Module.HEAPU32, at >> 2);
+
+  // A program waiting for a key, or for the page to take a part, hears of the page as of a key.
+  function wakeProgram(at) {
+    const waiter = Module.chaoslabKeyWaiter;
+    if (waiter) {
+      Module.chaoslabKeyWaiter = null;
+      queueMicrotask(waiter);
+    }
+    if (typeof SharedArrayBuffer !== 'undefined' && Module.HEAPU32.buffer instanceof SharedArrayBuffer)
+      Atomics.notify(new Int32Array(Module.HEAPU32.buffer), at >> 2);
+  }
+
+  function waitForNumbers() {
+    clearTimeout(numbersTimer);
+    numbersTimer = setTimeout(() => {
+      if (numbersAsked === null) return;
+      numbersAsked = null;
+      numbersParts = [];
+      holdStatus('numbers not saved: ' + (shownTitle || 'the program') + ' is busy and gave no numbers');
+    }, NUMBERS_WAIT_MS);
+  }
 
   // name: the file's name (a lesson's numbers command), else PROGRAM-YYYYMMDD-HHMMSS.csv.
   function saveNumbers(name) {
@@ -897,43 +922,61 @@
     if (numbersAsked !== null) return;  // the CSV asked for is on its way
     numbersName = name || (shownTitle || 'chaoslab') + '-' + stamp() + '.csv';
     numbersAsked = (u32(N.asked) + 1) >>> 0;
+    numbersPart = u32(N.part);
+    numbersParts = [];
     store32(N.inMemory, 1);
     store32(N.asked, numbersAsked);
-    // A program waiting for a key hears of the request as of a key.
-    const waiter = Module.chaoslabKeyWaiter;
-    if (waiter) {
-      Module.chaoslabKeyWaiter = null;
-      queueMicrotask(waiter);
-    }
-    if (typeof SharedArrayBuffer !== 'undefined' && Module.HEAPU32.buffer instanceof SharedArrayBuffer)
-      Atomics.notify(new Int32Array(Module.HEAPU32.buffer), L.keyHead >> 2);
-    numbersTimer = setTimeout(() => {
-      if (numbersAsked === null) return;
-      numbersAsked = null;
-      holdStatus('numbers not saved: ' + (shownTitle || 'the program') + ' is busy and gave no numbers');
-    }, 15000);
+    wakeProgram(L.keyHead);
+    waitForNumbers();
+    watchNumbers();
+  }
+
+  // The worker build's program waits on its own thread while the page takes the parts: the page
+  // looks for the next one sooner than once a frame.
+  function watchNumbers() {
+    if (!threaded || numbersAsked === null) return;
+    takeNumbers();
+    if (numbersAsked !== null) setTimeout(watchNumbers, 1);
+  }
+
+  function giveBack(part) {
+    store32(N.taken, part);
+    wakeProgram(N.taken);
   }
 
   function takeNumbers() {
-    const answered = u32(N.answered);
-    if (numbersAsked === null) {
-      // An answer that came too late is let go at once.
-      if (u32(N.taken) !== answered && u32(N.textAddress) !== 0) store32(N.taken, answered);
+    const part = load32(N.part), answered = load32(N.answered);  // in this order (the program's)
+    if (numbersAsked === null || answered !== numbersAsked) {
+      // Parts of an answer that came too late (for a request given up) are let go at once.
+      if (u32(N.textAddress) !== 0 && u32(N.taken) !== part) giveBack(part);
       return;
     }
-    if (answered !== numbersAsked) return;
-    clearTimeout(numbersTimer);
-    numbersAsked = null;
-    const at = u32(N.textAddress), size = u32(N.textSize);
-    if (u32(N.written) === 0 || at === 0) {
+    if (u32(N.written) === 0) {
       const why = decoder.decode(Module.HEAPU8.slice(N.reply, Module.HEAPU8.indexOf(0, N.reply)));
-      store32(N.taken, answered);
+      endNumbers();
       holdStatus('numbers not saved: ' + (why || 'the program has ended'));
       return;
     }
-    const blob = new Blob([Module.HEAPU8.slice(at, at + size)], { type: 'text/csv' });
+    const at = u32(N.textAddress), size = u32(N.textSize);
+    if (at === 0) {
+      // The program ended before it named the part it owed.
+      endNumbers();
+      holdStatus('numbers not saved: the program has ended');
+      return;
+    }
+    if (part === numbersPart) return;  // the next part is on its way
+    // A copy: the worker build's memory is shared, and the program frees the part once taken.
+    numbersParts.push(Module.HEAPU8.slice(at, at + size));
+    numbersPart = part;
+    const last = u32(N.last) !== 0;
     const rows = u32(N.rows), dropped = u32(N.dropped);
-    store32(N.taken, answered);
+    giveBack(part);
+    if (!last) {
+      waitForNumbers();
+      return;
+    }
+    const blob = new Blob(numbersParts, { type: 'text/csv' });
+    endNumbers();
     const link = document.createElement('a');
     link.href = URL.createObjectURL(blob);
     link.download = numbersName;
@@ -946,6 +989,12 @@
                (dropped > 0 ? ` (the newest ${rows} rows; ${dropped} older ones dropped)` : ''));
   }
   lookers.push(takeNumbers);
+
+  function endNumbers() {
+    clearTimeout(numbersTimer);
+    numbersAsked = null;
+    numbersParts = [];
+  }
 
   document.getElementById('numbers').addEventListener('click', () => {
     saveNumbers('');

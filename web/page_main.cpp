@@ -35,7 +35,7 @@ char text_buffer[256];  // typed text from the page, UTF-8
 
 // Where the page's display finds each part of the screen: byte addresses in the module's memory,
 // in the order it reads them (page_display.js, "layout").
-std::uint32_t layout[24];
+std::uint32_t layout[26];
 
 std::uint32_t address_of(const void* p) {
   return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(p));
@@ -55,7 +55,7 @@ void fill_layout() {
   const void* numbers[] = {&vm.numbers_asked,   &vm.numbers_answered,     &vm.numbers_in_memory,
                            &vm.numbers_written, &vm.numbers_rows,         &vm.numbers_dropped,
                            &vm.numbers_reply,   &vm.numbers_text_address, &vm.numbers_text_size,
-                           &vm.numbers_taken};
+                           &vm.numbers_taken,   &vm.numbers_part,         &vm.numbers_last};
   for (const void* p : numbers) layout[i++] = address_of(p);
 }
 

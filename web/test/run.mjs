@@ -596,6 +596,59 @@ test('the Numbers button and Ctrl+F7 download the program\'s numbers as the runn
   });
 });
 
+// A table of several parts comes whole, as the runner writes it: mm's view (224,000 rows, four
+// parts), then four views more, past the million rows a table keeps. The text is compared by its
+// size, its ends and a checksum, not sent across whole.
+test('a table of many parts downloads whole, and past a million rows the newest', async () => {
+  const args = ['-0.75', '0.1', '0.05', '300'];
+  const views = ['idle', 'type {enter}', 'idle', 'type {enter}', 'idle', 'type {enter}', 'idle',
+                 'type {enter}', 'idle'];
+  const fnv = (bytes) => {
+    let h = 0x811c9dc5;
+    for (let i = 0; i < bytes.length; i++) h = Math.imul(h ^ bytes[i], 0x01000193) >>> 0;
+    return h;
+  };
+  const summary = (bytes) => {
+    const text = Buffer.from(bytes.subarray(0, 200)).toString('latin1');
+    const end = Buffer.from(bytes.subarray(bytes.length - 200)).toString('latin1');
+    return { size: bytes.length, start: text, end, sum: fnv(bytes) };
+  };
+  await withSuite('?program=mm&args=' + args.join(','), async (page) => {
+    const taken = async () => {
+      await page.evaluate(() => (window.chaoslabNumbers = null));
+      await page.evaluate(() => chaoslab.saveNumbers('mm.csv'));
+      await waitFor(page, () => window.chaoslabNumbers, 60000, 'the numbers')
+        .catch(async (e) => assert.fail(`${e.message}; the page says "${await page.evaluate(() => chaoslab.status())}"`));
+      return page.evaluate(async () => {
+        const bytes = new Uint8Array(await window.chaoslabNumbers.blob.arrayBuffer());
+        let sum = 0x811c9dc5;  // FNV-1a, as fnv above
+        for (let i = 0; i < bytes.length; i++) sum = Math.imul(sum ^ bytes[i], 0x01000193) >>> 0;
+        const latin = (b) => String.fromCharCode(...b);
+        return {
+          rows: window.chaoslabNumbers.rows, dropped: window.chaoslabNumbers.dropped, status: chaoslab.status(),
+          size: bytes.length, start: latin(bytes.subarray(0, 200)), end: latin(bytes.subarray(bytes.length - 200)),
+          sum,
+        };
+      });
+    };
+    const check = (got, native, rows, dropped) => {
+      const { status, rows: r, dropped: d, ...text } = got;
+      assert.deepEqual(text, summary(native));
+      assert.equal(r, rows);
+      assert.equal(d, dropped);
+      return status;
+    };
+    await idle(page);
+    const one = nativeNumbers(['idle'], 'mm', args);
+    assert.ok(one.length > 3 * 65536 * 100, 'the view spans several parts');
+    check(await taken(), Buffer.from(one, 'utf8'), 224000, 0);
+    await play(page, views.slice(1));
+    const five = Buffer.from(nativeNumbers(views, 'mm', args), 'utf8');
+    const status = check(await taken(), five, 1000000, 120000);
+    assert.equal(status, 'numbers saved as mm.csv (the newest 1000000 rows; 120000 older ones dropped)');
+  });
+});
+
 // Installs a probe that notes the longest stretch in which the page got no turn of its event loop,
 // and counts the frames the page's display draws.
 async function probeTurns(page) {
