@@ -401,6 +401,18 @@ export async function waitFor(tab, fn, limitMs, what, ...args) {
   }
 }
 
+// The tab's title, once the page has shown it: the worker build's page names the program at its
+// next look at the screen, which a busy machine can put off for a frame or more.
+export async function expectTitle(tab, title, what = `the title "${title}"`) {
+  const start = Date.now();
+  for (;;) {
+    const shown = await tab.title();
+    if (shown === title) return;
+    if (Date.now() - start > 10000) throw new Error(`waited 10000 ms for ${what}; the title is "${shown}"`);
+    await sleep(25);
+  }
+}
+
 // Waits until the program waits for a key with none left to read, and its screen has stood still
 // for a while: the page's "idle" of a script, on the real clock.
 export async function idle(page, { limitMs = 30000, stillMs = 150 } = {}) {

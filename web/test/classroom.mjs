@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import { after, before, test } from 'node:test';
 
 import {
-  differences, idle, nativeScreen, nativeText, openSuite, pageScreen, play, serveSite, sleep, startEngine, waitFor,
+  expectTitle, differences, idle, nativeScreen, nativeText, openSuite, pageScreen, play, serveSite, sleep, startEngine, waitFor,
 } from './browser.mjs';
 
 const engineName = process.env.CHAOSLAB_BROWSER || 'chromium';
@@ -207,7 +207,7 @@ test('an unknown program in the address is said under the screen, with the progr
     await t.test(name, async () => {
       await withSuite('?program=' + name, async (page) => {
         await idle(page);
-        assert.equal(await page.title(), 'menu - chaoslab');
+        await expectTitle(page, 'menu - chaoslab');
         const said = await page.evaluate(() => chaoslab.status());
         assert.match(said, new RegExp(`no program "${name}"`));
         for (const program of ['menu', 'cornerhop', 'mm', 'lorenz', 'hilbert']) assert.match(said, new RegExp(`\\b${program}\\b`));

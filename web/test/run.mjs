@@ -15,7 +15,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  differences, ENGINES, idle, nativeNumbers, nativeScreen, nativeText, openSuite, output as outputs, pageBuild, pageScreen, play,
+  expectTitle, differences, ENGINES, idle, nativeNumbers, nativeScreen, nativeText, openSuite, output as outputs, pageBuild, pageScreen, play,
   rendererPercent, rendererTicks, runner, serveSite, site, sleep, startEngine, waitFor, writeRgbPng,
 } from './browser.mjs';
 
@@ -78,7 +78,7 @@ async function expectNativeScreen(page, name, script) {
 test('the page loads and shows the suite menu', async () => {
   await withSuite('', async (page) => {
     await idle(page);
-    assert.equal(await page.title(), 'menu - chaoslab');
+    await expectTitle(page, 'menu - chaoslab');
     await expectNativeScreen(page, 'menu', ['idle']);
   });
 });
@@ -116,9 +116,9 @@ test('screens reached by keys show what the native runner shows', async (t) => {
 test('a program starts from the menu, and its Q brings the menu back', async () => {
   await withSuite('', async (page) => {
     await play(page, ['idle', 'type c', 'idle']);
-    assert.equal(await page.title(), 'cornerhop - chaoslab');
+    await expectTitle(page, 'cornerhop - chaoslab');
     await play(page, ['type q', 'idle']);
-    assert.equal(await page.title(), 'menu - chaoslab');
+    await expectTitle(page, 'menu - chaoslab');
     await expectNativeScreen(page, 'menu again', ['idle']);
   });
 });
@@ -154,7 +154,7 @@ test('keys the browser would take reach the program', async (t) => {
       // Four extended keys of two bytes each, and two of one: all taken by the menu.
       assert.equal(now.typed - before.typed, 10);
       assert.equal(now.typed, now.read);
-      assert.equal(await page.title(), 'menu - chaoslab');
+      await expectTitle(page, 'menu - chaoslab');
     });
   });
   await t.test('F6 is the browser\'s; F10 lets the focus leave the screen', async () => {
@@ -209,7 +209,7 @@ test('the focus comes back to the screen, and the screen says when it has none',
       assert.deepEqual(await state(), { focused: true, notice: '' });
     }
     await play(page, ['type c', 'idle']);
-    assert.equal(await page.title(), 'cornerhop - chaoslab', 'keys after the click were lost');
+    await expectTitle(page, 'cornerhop - chaoslab', 'cornerhop in the title (keys after the click lost?)');
   });
 });
 
@@ -228,7 +228,7 @@ test('a tap on a menu entry\'s line types its key letter', async () => {
     const [x, y] = await pointOf(page, '#screen', 26.5 / 80, 10.5 / 25);
     await page.click(x, y);
     await idle(page);
-    assert.equal(await page.title(), 'growthlab - chaoslab');
+    await expectTitle(page, 'growthlab - chaoslab');
   });
 });
 
@@ -268,9 +268,9 @@ test('the touch key strip types what the keys type, and fits a phone held either
         box.dispatchEvent(new InputEvent('input', { inputType: 'insertText', data: 'c' }));
       });
       await idle(page);
-      assert.equal(await page.title(), 'cornerhop - chaoslab');
+      await expectTitle(page, 'cornerhop - chaoslab');
       await play(page, ['type q', 'idle']);  // a real key in the box types too
-      assert.equal(await page.title(), 'menu - chaoslab');
+      await expectTitle(page, 'menu - chaoslab');
     });
   });
   for (const [width, height] of [[390, 844], [844, 390]]) {
@@ -397,7 +397,8 @@ test('a page opened once starts again without the network', async () => {
     await tab.reload();
     await waitFor(tab, () => window.chaoslab && chaoslab.ready(), 20000, 'the suite to load without the network');
     await idle(tab);
-    assert.equal(await tab.title(), 'menu - chaoslab');
+    // The worker build's page names the program at its next look at the screen.
+    await waitFor(tab, () => document.title === 'menu - chaoslab', 10000, 'the menu in the title');
     assert.equal(await tab.evaluate(() => chaoslab.threaded()), true, 'the kept page runs the worker build');
     await expectNativeScreen(tab, 'menu without the network', ['idle']);
   } finally {
@@ -429,7 +430,7 @@ test('the end of the suite is said, and a key starts the menu again', async () =
 test('a program named in the address starts in place of the menu', async () => {
   await withSuite('?program=cornerhop', async (page) => {
     await idle(page);
-    assert.equal(await page.title(), 'cornerhop - chaoslab');
+    await expectTitle(page, 'cornerhop - chaoslab');
     await expectNativeScreen(page, 'cornerhop from the address', ['idle', 'type c', 'idle']);
   });
 });
@@ -750,7 +751,7 @@ test('the pace keys and the speed control set the rate that every program keeps'
     assert.equal(await page.evaluate(() => chaoslab.waiting()), false);
     await choose('0');
     await idle(page);
-    assert.equal(await page.title(), 'cornerhop - chaoslab');
+    await expectTitle(page, 'cornerhop - chaoslab');
   });
 });
 
