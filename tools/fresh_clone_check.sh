@@ -81,6 +81,8 @@ fi
 step "debootstrap, sudo and the user" $(($(date +%s) - start)) ok
 
 git clone -q --no-local "$repo" "$root/home/$user/chaoslab"
+# The commit checked is the one cloned here: the repository may move on while the check runs.
+cloned=$(git -C "$root/home/$user/chaoslab" rev-parse --short HEAD)
 chroot "$root" chown -R "$user:$user" "/home/$user"
 # The user's login: no LANG, no LC_*, as minimal systems, containers and su - logins have it.
 as_user() {  # [NAME=VALUE...] COMMAND...
@@ -133,7 +135,7 @@ fi
 release
 [ "${KEEP:-0}" = 1 ] || remove_root
 echo
-echo "fresh_clone_check: a fresh Debian 12, user $user (sudo, no locale), a clone of $(git -C "$repo" rev-parse --short HEAD):"
+echo "fresh_clone_check: a fresh Debian 12, user $user (sudo, no locale), a clone of $cloned:"
 printf '  %s\n' "${results[@]}"
 echo "  logs and the menu's screenshot: $log"
 ! printf '%s\n' "${results[@]}" | grep -q FAILED
