@@ -217,18 +217,7 @@
       return;
     }
     const blob = new Blob([chaoslabWebm.withDuration(await raw.arrayBuffer(), ms)], { type: 'video/webm' });
-    const d = new Date();
-    const two = (n) => String(n).padStart(2, '0');
-    const name = `${document.title.split(' - ')[0] || 'chaoslab'}-${d.getFullYear()}` +
-                 `${two(d.getMonth() + 1)}${two(d.getDate())}-${two(d.getHours())}` +
-                 `${two(d.getMinutes())}${two(d.getSeconds())}.webm`;
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    const name = chaoslab.offer(blob, '.webm');
     window.chaoslabRecording = { name, size: blob.size, blob };
   }
 

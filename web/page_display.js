@@ -850,21 +850,30 @@
            `${two(d.getHours())}${two(d.getMinutes())}${two(d.getSeconds())}`;
   }
 
+  // The name of a file the page saves now: PROGRAM-YYYYMMDD-HHMMSS and the extension.
+  const stampedName = (extension) => (shownTitle || 'chaoslab') + '-' + stamp() + extension;
+
+  // Offers the file to the browser's downloads; its address lives keepMs, long enough for the
+  // browser to start reading it.
+  function offer(blob, name, keepMs = 10000) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), keepMs);
+  }
+
   function saveScreenshot() {
     if (!ready) return;
-    const name = (shownTitle || 'chaoslab') + '-' + stamp() + '.png';
+    const name = stampedName('.png');
     screenshotCanvas().toBlob((blob) => {
       if (!blob) {
         holdStatus('screenshot failed');
         return;
       }
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(blob);
-      link.download = name;
-      document.body.appendChild(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+      offer(blob, name);
       showStatus('screenshot saved as ' + name);
     }, 'image/png');
   }
@@ -920,7 +929,7 @@
       return;
     }
     if (numbersAsked !== null) return;  // the CSV asked for is on its way
-    numbersName = name || (shownTitle || 'chaoslab') + '-' + stamp() + '.csv';
+    numbersName = name || stampedName('.csv');
     numbersAsked = (u32(N.asked) + 1) >>> 0;
     numbersPart = u32(N.part);
     numbersParts = [];
@@ -977,13 +986,7 @@
     }
     const blob = new Blob(numbersParts, { type: 'text/csv' });
     endNumbers();
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = numbersName;
-    document.body.appendChild(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    offer(blob, numbersName);
     window.chaoslabNumbers = { name: numbersName, rows, dropped, blob };
     showStatus('numbers saved as ' + numbersName +
                (dropped > 0 ? ` (the newest ${rows} rows; ${dropped} older ones dropped)` : ''));
@@ -1052,6 +1055,11 @@
     status: () => status.textContent,
     say: (text) => showStatus(text),  // a passing message under the screen, for the page's parts
     saveNumbers: (name) => saveNumbers(name),  // the running program's numbers, downloaded
+    offer: (blob, extension) => {  // a file of the page's parts, named as the screenshots are
+      const name = stampedName(extension);
+      offer(blob, name, 60000);
+      return name;
+    },
     refuse: (text) => holdStatus(text),  // a refusal under the screen, until the next key or click
     picture: () => source,  // the screen at its own size as shown, the cursor with it
     onShow: (fn) => showers.push(fn),
